@@ -1,0 +1,3 @@
+#include "engine/cardsrc/card.h"
+
+void CloseCardSystem() {}

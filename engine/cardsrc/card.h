@@ -1,0 +1,6 @@
+// The memory-card file.
+#pragma once
+
+#include "engine/types.h"
+
+void CloseCardSystem();

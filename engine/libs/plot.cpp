@@ -1,0 +1,3 @@
+#include "engine/libs/plot.h"
+
+alignas(32) u8 _screenbuffer[SCREEN_WIDTH * SCREEN_HEIGHT];

@@ -1,0 +1,3 @@
+#include "engine/padstuff/p_remap.h"
+
+void Translate_Keypress(u32, i32) {}

@@ -1,0 +1,21 @@
+// The engine heap: first-fit allocation in 8-byte units from a free list on a caller's arena.
+#pragma once
+
+#include "engine/types.h"
+
+#pragma pack(push, 1)
+// In front of every block. next is the offset of the next free block from the arena start.
+struct mem_header {
+    u32 next;
+    u32 size; // in 8-byte units, header included
+};
+#pragma pack(pop)
+static_assert(sizeof(mem_header) == 8);
+
+extern u8* mem_arena;     // the arena handed to TRX_InitHeap
+extern mem_header* free_mem_pt; // the rover: where the next search starts
+extern i32 mem_size;      // the arena size in bytes
+
+void TRX_InitHeap(void* arena, i32 bytes);
+void* TRX_malloc(i32 bytes);
+void TRX_free(void* block);

@@ -1,0 +1,4 @@
+// The program entry.
+#pragma once
+
+#include "engine/types.h"

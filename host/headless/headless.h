@@ -1,0 +1,45 @@
+// Test controls of the headless back end: scripted events, the virtual clock, the presented
+// frame, start-up failures and a catchable exit.
+#pragma once
+
+#include "host/host.h"
+#include <string>
+#include <vector>
+
+// Forgets every window, surface, palette, timer, event and message; the clock restarts at 0
+// with a step of 1 ms per read.
+void Headless_Reset();
+
+void Headless_Push_Event(const Host_Event& event);
+void Headless_Push_Key(uint32_t vk, int down);
+int Headless_Pending_Events();
+
+// Each Host_Get_Ticks advances the clock by step ms (0 freezes it). Advance moves it by ms,
+// running the periodic timer for every period that passes.
+void Headless_Set_Clock_Step(uint32_t step);
+void Headless_Advance(uint32_t ms);
+uint32_t Headless_Clock();
+
+// Make a start-up step fail: "window", "video", "mode", "surfaces", "timer" or "" for none.
+void Headless_Fail(const std::string& step);
+
+// The last flipped frame (8-bit indices, width x height) and the palette it was shown with.
+struct Headless_Frame {
+    int width = 0, height = 0, bits = 0;
+    std::vector<uint8_t> pixels;
+    Host_Palette_Entry palette[256] = {};
+    int flips = 0;
+};
+const Headless_Frame& Headless_Presented();
+int Headless_Back_Pitch();  // row pitch of the back surface, wider than the mode on purpose
+int Headless_Cursor_Shown();
+int Headless_Timer_Running();
+int Headless_Palette_Exists();
+
+// The last message box shown.
+const std::string& Headless_Message_Caption();
+const std::string& Headless_Message_Text();
+void Headless_Clear_Message();
+
+// When a hook is set, Host_Exit calls it (it may throw to end the test case); else exit().
+void Headless_Set_Exit_Hook(void (*hook)(int status));

@@ -1,0 +1,348 @@
+// The SDL back end: a desktop full-screen window showing the 8-bit back surface through the
+// palette, scaled to fit with 4:3 kept; SDL key events as Windows virtual-key codes; the
+// periodic timer on a thread of its own.
+#include "host/host.h"
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+int video_open = 0;
+int mode_w = 0, mode_h = 0, mode_bits = 0;
+int primary = 0;
+std::vector<uint8_t> back;
+int back_pitch = 0;
+int palette_exists = 0;
+uint32_t palette_argb[256];
+
+void set_entries(int first, int count, const Host_Palette_Entry* e) {
+    for (int i = 0; i < count; i++)
+        palette_argb[first + i] =
+            0xFF000000u | ((uint32_t)e[i].red << 16) | ((uint32_t)e[i].green << 8) | e[i].blue;
+}
+
+// Windows virtual-key code of an SDL scancode (0 for keys the game never sees).
+uint32_t virtual_key(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return 0x70 + (sc - SDL_SCANCODE_F1);
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 0x61 + (sc - SDL_SCANCODE_KP_1);
+    switch (sc) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_KP_0: return 0x60;
+    case SDL_SCANCODE_RETURN: return 0x0D;
+    case SDL_SCANCODE_KP_ENTER: return 0x0D;
+    case SDL_SCANCODE_ESCAPE: return 0x1B;
+    case SDL_SCANCODE_BACKSPACE: return 0x08;
+    case SDL_SCANCODE_TAB: return 0x09;
+    case SDL_SCANCODE_SPACE: return 0x20;
+    case SDL_SCANCODE_PAGEUP: return 0x21;
+    case SDL_SCANCODE_PAGEDOWN: return 0x22;
+    case SDL_SCANCODE_END: return 0x23;
+    case SDL_SCANCODE_HOME: return 0x24;
+    case SDL_SCANCODE_LEFT: return 0x25;
+    case SDL_SCANCODE_UP: return 0x26;
+    case SDL_SCANCODE_RIGHT: return 0x27;
+    case SDL_SCANCODE_DOWN: return 0x28;
+    case SDL_SCANCODE_INSERT: return 0x2D;
+    case SDL_SCANCODE_DELETE: return 0x2E;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: return 0x10;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: return 0x11;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT: return 0x12;
+    case SDL_SCANCODE_PAUSE: return 0x13;
+    case SDL_SCANCODE_CAPSLOCK: return 0x14;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x6A;
+    case SDL_SCANCODE_KP_PLUS: return 0x6B;
+    case SDL_SCANCODE_KP_MINUS: return 0x6D;
+    case SDL_SCANCODE_KP_PERIOD: return 0x6E;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x6F;
+    case SDL_SCANCODE_SEMICOLON: return 0xBA;
+    case SDL_SCANCODE_EQUALS: return 0xBB;
+    case SDL_SCANCODE_COMMA: return 0xBC;
+    case SDL_SCANCODE_MINUS: return 0xBD;
+    case SDL_SCANCODE_PERIOD: return 0xBE;
+    case SDL_SCANCODE_SLASH: return 0xBF;
+    case SDL_SCANCODE_GRAVE: return 0xC0;
+    case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
+    case SDL_SCANCODE_BACKSLASH: return 0xDC;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
+    case SDL_SCANCODE_APOSTROPHE: return 0xDE;
+    default: return 0;
+    }
+}
+
+// The timer thread.
+std::mutex timer_lock;
+std::condition_variable timer_wake;
+std::thread timer_thread;
+std::atomic<uint32_t> timer_running{0};
+uint32_t timer_next_id = 1;
+
+} // namespace
+
+SDL_Window* Sdl_Window() { return window; }
+SDL_Renderer* Sdl_Renderer() { return renderer; }
+
+// --- window ----------------------------------------------------------------------------------
+
+int Host_Window_Open(const char* title) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "arena: cannot start the display: %s\n", SDL_GetError());
+        return 0;
+    }
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 320, 240,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+    if (!window) {
+        std::fprintf(stderr, "arena: cannot create the window: %s\n", SDL_GetError());
+        return 0;
+    }
+    return 1;
+}
+
+void Host_Window_Close() {
+    Host_Timer_Stop(timer_running.load());
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    if (renderer) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+}
+
+int Host_Window_Exists() { return window != nullptr; }
+
+void Host_Show_Cursor(int show) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Host_Message_Box(const char* caption, const char* text) {
+    std::fprintf(stderr, "%s\n%s\n", caption ? caption : "", text ? text : "");
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "",
+                             window);
+}
+
+void Host_Exit(int status) {
+    SDL_Quit();
+    std::exit(status);
+}
+
+// --- display ---------------------------------------------------------------------------------
+
+int Host_Video_Open() {
+    if (!window) return 0;
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        std::fprintf(stderr, "arena: no renderer: %s\n", SDL_GetError());
+        return 0;
+    }
+    video_open = 1;
+    return 1;
+}
+
+void Host_Video_Close() {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    if (renderer) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    video_open = 0;
+}
+
+int Host_Video_Set_Mode(int w, int h, int bits) {
+    if (!video_open || (bits != 8 && bits != 16) || w <= 0 || h <= 0) return 0;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_RenderSetLogicalSize(renderer, w, h) != 0) return 0;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                w, h);
+    if (!texture) return 0;
+    mode_w = w;
+    mode_h = h;
+    mode_bits = bits;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    return 1;
+}
+
+int Host_Video_Create_Surfaces() {
+    if (mode_bits != 8) return 0;
+    back_pitch = mode_w;
+    back.assign((size_t)mode_w * mode_h, 0);
+    primary = 1;
+    return 1;
+}
+
+int Host_Video_Release_Primary() {
+    primary = 0;
+    return 0;
+}
+
+int Host_Video_Release_Back() {
+    back.clear();
+    back.shrink_to_fit();
+    return 0;
+}
+
+int Host_Video_Lock_Back(uint8_t** pixels, int* pitch) {
+    if (back.empty()) return HOST_FAILED;
+    *pixels = back.data();
+    *pitch = back_pitch;
+    return HOST_OK;
+}
+
+void Host_Video_Unlock_Back() {}
+
+int Host_Video_Flip() {
+    if (!primary || back.empty() || !texture) return HOST_FAILED;
+    void* out;
+    int out_pitch;
+    if (SDL_LockTexture(texture, nullptr, &out, &out_pitch) != 0) return HOST_FAILED;
+    for (int y = 0; y < mode_h; y++) {
+        const uint8_t* src = &back[(size_t)y * back_pitch];
+        uint32_t* dst = (uint32_t*)((uint8_t*)out + (size_t)y * out_pitch);
+        for (int x = 0; x < mode_w; x++) dst[x] = palette_argb[src[x]];
+    }
+    SDL_UnlockTexture(texture);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    return HOST_OK;
+}
+
+int Host_Video_Restore_Primary() { return HOST_OK; }
+
+int Host_Palette_Create(const Host_Palette_Entry entries[256]) {
+    set_entries(0, 256, entries);
+    palette_exists = 1;
+    return 1;
+}
+
+int Host_Palette_Set_Entries(int first, int count, const Host_Palette_Entry* entries) {
+    if (!palette_exists || first < 0 || count < 0 || first + count > 256) return 0;
+    set_entries(first, count, entries);
+    return 1;
+}
+
+int Host_Palette_Release() {
+    palette_exists = 0;
+    return 0;
+}
+
+// --- events ----------------------------------------------------------------------------------
+
+int Host_Poll_Event(Host_Event* event) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        event->value = 0;
+        event->flags = 0;
+        switch (e.type) {
+        case SDL_QUIT:
+            event->type = HOST_EVENT_CLOSE;
+            return 1;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                event->type = HOST_EVENT_ACTIVATE;
+                event->value = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                return 1;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                event->type = HOST_EVENT_CLOSE;
+                return 1;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            uint32_t vk = virtual_key(e.key.keysym.scancode);
+            if (!vk) break;
+            int down = e.type == SDL_KEYDOWN;
+            int alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            // The window-message flag word: repeat count, scan code, context, previous state,
+            // transition.
+            uint32_t flags = 1u | (((uint32_t)e.key.keysym.scancode & 0xFF) << 16);
+            if (alt) flags |= 1u << 29;
+            if (!down || e.key.repeat) flags |= 1u << 30;
+            if (!down) flags |= 1u << 31;
+            if (alt || vk == 0x12)
+                event->type = down ? HOST_EVENT_SYSKEY_DOWN : HOST_EVENT_SYSKEY_UP;
+            else
+                event->type = down ? HOST_EVENT_KEY_DOWN : HOST_EVENT_KEY_UP;
+            event->value = vk;
+            event->flags = (int32_t)flags;
+            return 1;
+        }
+        default:
+            if (e.type == Sdl_Movie_Done_Event()) {
+                event->type = HOST_EVENT_MOVIE_DONE;
+                return 1;
+            }
+            break;
+        }
+    }
+    return 0;
+}
+
+void Host_Wait_Event() { SDL_WaitEvent(nullptr); }
+
+uint32_t Sdl_Movie_Done_Event() {
+    static uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
+// --- time ------------------------------------------------------------------------------------
+
+uint32_t Host_Get_Ticks() {
+    // The race loop busy-waits on this count: give the processor away while it does.
+    std::this_thread::yield();
+    return SDL_GetTicks();
+}
+
+uint32_t Host_Timer_Start(uint32_t period_ms, void (*proc)()) {
+    if (period_ms == 0 || !proc) return 0;
+    if (timer_running.load()) return 0;
+    uint32_t id = timer_next_id++;
+    if (timer_thread.joinable()) timer_thread.join();
+    timer_running.store(id);
+    timer_thread = std::thread([period_ms, proc, id] {
+        auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(period_ms);
+        std::unique_lock<std::mutex> lock(timer_lock);
+        while (timer_running.load() == id) {
+            if (timer_wake.wait_until(lock, next) == std::cv_status::timeout) {
+                if (timer_running.load() != id) break;
+                lock.unlock();
+                proc();
+                lock.lock();
+                next += std::chrono::milliseconds(period_ms);
+            }
+        }
+    });
+    return id;
+}
+
+void Host_Timer_Stop(uint32_t id) {
+    if (id == 0 || timer_running.load() != id) return;
+    {
+        std::lock_guard<std::mutex> lock(timer_lock);
+        timer_running.store(0);
+    }
+    timer_wake.notify_all();
+    if (timer_thread.joinable() && timer_thread.get_id() != std::this_thread::get_id())
+        timer_thread.join();
+}
