@@ -1,5 +1,5 @@
 // Test controls of the headless back end: scripted events, the virtual clock, the presented
-// frame, start-up failures and a catchable exit.
+// frame, start-up failures, a scripted joystick and a catchable exit.
 #pragma once
 
 #include "host/host.h"
@@ -31,7 +31,7 @@ struct Headless_Frame {
     int flips = 0;
 };
 const Headless_Frame& Headless_Presented();
-int Headless_Back_Pitch();  // row pitch of the back surface, wider than the mode on purpose
+int Headless_Back_Pitch(); // row pitch of the back surface, wider than the mode on purpose
 int Headless_Cursor_Shown();
 int Headless_Timer_Running();
 int Headless_Palette_Exists();
@@ -40,6 +40,13 @@ int Headless_Palette_Exists();
 const std::string& Headless_Message_Caption();
 const std::string& Headless_Message_Text();
 void Headless_Clear_Message();
+
+// The scripted joystick, ids 0 and 1. An attached one answers position requests with what
+// Move last set (x 0, y 0, no button at first) and capability requests unless caps_answer is
+// 0; a detached one answers neither. Headless_Reset detaches both.
+void Headless_Joystick_Attach(int id, const Host_Joy_Caps& caps, int caps_answer = 1);
+void Headless_Joystick_Detach(int id);
+void Headless_Joystick_Move(int id, uint32_t x, uint32_t y, uint32_t buttons);
 
 // When a hook is set, Host_Exit calls it (it may throw to end the test case); else exit().
 void Headless_Set_Exit_Hook(void (*hook)(int status));
