@@ -1,0 +1,349 @@
+#include "engine/cardsrc/card.h"
+
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<u8>;
+
+Bytes read_file(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const char* name, const Bytes& data) {
+    std::ofstream out(name, std::ios::binary);
+    out.write((const char*)data.data(), (std::streamsize)data.size());
+}
+
+Bytes image_bytes() {
+    const u8* p = (const u8*)&memory_card_file;
+    return Bytes(p, p + sizeof memory_card_file);
+}
+
+// A block of save data that begins with a save tag.
+struct Block {
+    u8 data[CARD_BLOCK_SIZE];
+    Block(u16 tag, u8 fill) {
+        std::memset(data, fill, sizeof data);
+        data[0] = (u8)tag;
+        data[1] = (u8)(tag >> 8);
+    }
+};
+
+// Each test runs in a folder of its own, since the card file lives in the working directory.
+struct Card : ::testing::Test {
+    std::string previous, folder;
+    void SetUp() override {
+        previous = fs::current_path();
+        char name[] = "/tmp/card_test.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        fs::current_path(folder);
+        CloseCardSystem();
+    }
+    void TearDown() override {
+        CloseCardSystem();
+        fs::current_path(previous);
+        chmod(folder.c_str(), 0700);
+        fs::remove_all(folder);
+    }
+    static i32 save(const char* name, const Block& b) {
+        return SaveCardFile((char*)name, 0, (u8*)b.data);
+    }
+    static i32 erase(const char* name) { return DeleteFileMC((char*)name, 0); }
+    // The file on disk is the memory image.
+    static void expect_written() { EXPECT_EQ(read_file("SaveGames"), image_bytes()); }
+};
+
+TEST_F(Card, StartingWithoutAFileCreatesAnEmptyCard) {
+    InitCardSystem();
+    EXPECT_EQ(read_file("SaveGames"), Bytes(CARD_IMAGE_SIZE, 0));
+    EXPECT_FALSE(fs::exists("SaveGames.tmp"));
+    EXPECT_FALSE(fs::exists("SaveGames.bak"));
+    EXPECT_EQ(save("ONE", Block(0x2020, 1)), 1);
+    expect_written();
+}
+
+TEST_F(Card, CardOfTheWrongSizeIsKeptAsBackupAndReplacedByAnEmptyCard) {
+    for (size_t size : {(size_t)131071, (size_t)131073, (size_t)0}) {
+        fs::remove("SaveGames.bak");
+        Bytes old(size);
+        for (size_t i = 0; i < size; i++)
+            old[i] = (u8)(i * 7 + 1);
+        write_file("SaveGames", old);
+        testing::internal::CaptureStdout();
+        InitCardSystem();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "SaveGames was " + std::to_string(size) +
+                           " bytes, not a memory card: kept as SaveGames.bak\n");
+        EXPECT_EQ(read_file("SaveGames.bak"), old) << size;
+        EXPECT_EQ(read_file("SaveGames"), Bytes(CARD_IMAGE_SIZE, 0)) << size;
+        EXPECT_EQ(save("NEXT", Block(0x1010, 2)), 1) << size;
+        expect_written();
+    }
+}
+
+TEST_F(Card, ReadsAnExistingCard) {
+    InitCardSystem();
+    ASSERT_EQ(save("FIRST", Block(0x3030, 3)), 1);
+    ASSERT_EQ(save("SECOND", Block(0x1010, 4)), 1);
+    Bytes written = read_file("SaveGames");
+    std::memset(&memory_card_file, 0, sizeof memory_card_file);
+    InitCardSystem();
+    EXPECT_EQ(image_bytes(), written);
+    EXPECT_FALSE(fs::exists("SaveGames.bak"));
+    u8 dest[CARD_BLOCK_SIZE];
+    ASSERT_EQ(LoadCardFile((char*)"SECOND", 0, dest), 1);
+    EXPECT_EQ(std::memcmp(dest, Block(0x1010, 4).data, sizeof dest), 0);
+    EXPECT_EQ(LoadCardFile((char*)"second", 0, dest), 0); // names are case-sensitive
+    EXPECT_EQ(FirstSavedGame(), 1);
+}
+
+TEST_F(Card, SixteenthSaveFailsAndLeavesTheCardUnchanged) {
+    InitCardSystem();
+    for (int i = 0; i < CARD_BLOCKS; i++) {
+        std::string name = "F" + std::to_string(i);
+        ASSERT_EQ(save(name.c_str(), Block(0x2020, (u8)i)), 1) << i;
+        EXPECT_EQ(memory_card_file.dir[i].in_use, 1);
+        EXPECT_STREQ(memory_card_file.dir[i].filename, name.c_str());
+    }
+    Bytes full = read_file("SaveGames");
+    EXPECT_EQ(full, image_bytes());
+    EXPECT_EQ(save("F15", Block(0x2020, 15)), 0);
+    EXPECT_EQ(image_bytes(), full);
+    EXPECT_EQ(read_file("SaveGames"), full);
+    EXPECT_EQ(memory_card_file.dir[15].in_use, 0);
+}
+
+TEST_F(Card, ListingIsCompactedAfterADelete) {
+    InitCardSystem();
+    ASSERT_EQ(save("REPLAY", Block(0x2020, 5)), 1);
+    ASSERT_EQ(save("CONFIG", Block(0x1010, 6)), 1);
+    EXPECT_EQ(FirstSavedGame(), 1);
+    ASSERT_EQ(erase("REPLAY"), 1);
+    expect_written();
+    EXPECT_EQ(memory_card_file.dir[0].in_use, 0);
+    EXPECT_STREQ(memory_card_file.dir[0].filename, "");
+    EXPECT_EQ(memory_card_file.block[0][0], 0x20); // the freed block keeps its data
+
+    EXPECT_EQ(FirstSavedGame(), 0);
+    EXPECT_STREQ(card_data.slots[0].filename, "CONFIG");
+    EXPECT_STREQ(card_data.slots[0].gamename, "CONFIG");
+    EXPECT_EQ(card_data.slots[0].filetype, 1);
+    EXPECT_EQ(card_data.slots[0].start_slot, 0);
+    for (int k = 1; k < CARD_BLOCKS; k++) {
+        EXPECT_STREQ(card_data.slots[k].filename, "") << k;
+        EXPECT_STREQ(card_data.slots[k].gamename, "") << k;
+        EXPECT_EQ(card_data.slots[k].filetype, 0) << k;
+        EXPECT_EQ(card_data.slots[k].start_slot, k) << k;
+    }
+
+    ASSERT_EQ(save("LEAGUE", Block(0x3030, 7)), 1);
+    EXPECT_STREQ(memory_card_file.dir[0].filename, "LEAGUE");
+    InitCardBlocks(0);
+    EXPECT_STREQ(card_data.slots[0].gamename, "LEAGUE");
+    EXPECT_STREQ(card_data.slots[1].gamename, "CONFIG");
+    EXPECT_EQ(Find_Config(0), 1);
+    EXPECT_EQ(erase("CONFIG"), 1);
+    EXPECT_EQ(FirstSavedGame(), -1);
+    EXPECT_EQ(erase("CONFIG"), 0);
+}
+
+TEST_F(Card, DuplicateNamesActOnTheLowerBlock) {
+    InitCardSystem();
+    ASSERT_EQ(save("SAME", Block(0x2020, 8)), 1);
+    ASSERT_EQ(save("SAME", Block(0x3030, 9)), 1);
+    ASSERT_EQ(save("ONLY", Block(0x3030, 10)), 1);
+    u8 dest[CARD_BLOCK_SIZE];
+    ASSERT_EQ(LoadCardFile((char*)"SAME", 0, dest), 1);
+    EXPECT_EQ(dest[2], 8);
+    for (int block : {0, 1, 2, 5})
+        EXPECT_EQ(DupFileCheck(0, (char*)"SAME", block), 1) << block;
+    EXPECT_EQ(DupFileCheck(0, (char*)"ONLY", 2), 0);
+    EXPECT_EQ(DupFileCheck(0, (char*)"ONLY", 0), 1);
+    EXPECT_EQ(DupFileCheck(0, (char*)"NONE", -1), 0);
+
+    ASSERT_EQ(erase("SAME"), 1);
+    EXPECT_EQ(memory_card_file.dir[0].in_use, 0);
+    EXPECT_EQ(memory_card_file.dir[1].in_use, 1);
+    EXPECT_EQ(DupFileCheck(0, (char*)"SAME", 1), 0);
+    ASSERT_EQ(LoadCardFile((char*)"SAME", 0, dest), 1);
+    EXPECT_EQ(dest[2], 9);
+}
+
+TEST_F(Card, NamesAreCutToTheirFields) {
+    InitCardSystem();
+    const char* name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"; // 36 characters
+    ASSERT_EQ(save(name, Block(0x2020, 11)), 1);
+    EXPECT_EQ(std::string(memory_card_file.dir[0].filename), std::string(name, 31));
+    u8 dest[CARD_BLOCK_SIZE];
+    EXPECT_EQ(LoadCardFile((char*)name, 0, dest), 1);
+    EXPECT_EQ(DupFileCheck(0, (char*)name, 3), 1);
+    LoadCardFiles(0);
+    EXPECT_EQ(std::string(card_data.slots[0].filename), std::string(name, 21));
+    EXPECT_EQ(std::string(card_data.slots[0].gamename), std::string(name, 9));
+    EXPECT_EQ(erase(name), 1);
+}
+
+TEST_F(Card, NamesReadFromTheFileAlwaysEndInANul) {
+    MemoryCardImage image;
+    std::memset(&image, 0, sizeof image);
+    image.dir[0].in_use = 1;
+    std::memset(image.dir[0].filename, 'N', sizeof image.dir[0].filename);
+    std::memset(image.dir[0].pad, 'P', sizeof image.dir[0].pad);
+    image.dir[15].in_use = 1; // never a block of its own
+    std::strcpy(image.dir[15].filename, "GHOST");
+    image.dir[2].in_use = 7; // any nonzero value counts as used
+    std::strcpy(image.dir[2].filename, "SEVEN");
+    const u8* p = (const u8*)&image;
+    write_file("SaveGames", Bytes(p, p + sizeof image));
+    InitCardSystem();
+
+    std::string n31(31, 'N');
+    EXPECT_EQ(std::string(memory_card_file.dir[0].filename), n31);
+    u8 dest[CARD_BLOCK_SIZE];
+    EXPECT_EQ(LoadCardFile((char*)n31.c_str(), 0, dest), 1);
+    EXPECT_EQ(LoadCardFile((char*)"GHOST", 0, dest), 0);
+    EXPECT_EQ(DupFileCheck(0, (char*)"GHOST", 0), 0);
+    LoadCardFiles(0);
+    EXPECT_EQ(std::string(card_data.slots[0].filename), std::string(21, 'N'));
+    EXPECT_EQ(std::string(card_data.slots[0].gamename), std::string(9, 'N'));
+    EXPECT_STREQ(card_data.slots[1].gamename, "SEVEN");
+    EXPECT_EQ(card_data.slots[2].filetype, 0);
+    EXPECT_EQ(erase("GHOST"), 0);
+    EXPECT_EQ(erase("SEVEN"), 1);
+    EXPECT_EQ(memory_card_file.dir[2].in_use, 0);
+}
+
+TEST_F(Card, WithoutACardFileSavingAndDeletingFail) {
+    fs::create_directory("SaveGames"); // there, but not a file that can be opened
+    InitCardSystem();
+    EXPECT_EQ(save("ONE", Block(0x2020, 1)), 0);
+    EXPECT_EQ(erase("ONE"), 0);
+    u8 dest[CARD_BLOCK_SIZE];
+    EXPECT_EQ(LoadCardFile((char*)"ONE", 0, dest), 0);
+    EXPECT_EQ(image_bytes(), Bytes(CARD_IMAGE_SIZE, 0));
+    Update_Memory_Card_File();
+    EXPECT_TRUE(fs::is_directory("SaveGames"));
+    EXPECT_FALSE(fs::exists("SaveGames.bak"));
+}
+
+// Runs body in a child process in the test's folder made read-only; as root, where folder
+// permissions do not bind, the child gives up root first. The child's exit status is the
+// body's result; 77 when the folder stayed writable.
+int in_read_only_folder(const std::string& folder, int (*body)()) {
+    chmod(folder.c_str(), 0555);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+        if (access(".", W_OK) == 0) _exit(77);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(folder.c_str(), 0700);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST_F(Card, SaveInAReadOnlyFolderFailsAndKeepsTheCard) {
+    InitCardSystem();
+    ASSERT_EQ(save("KEEP", Block(0x1010, 12)), 1);
+    Bytes before = read_file("SaveGames");
+    int result = in_read_only_folder(folder, [] {
+        Bytes image = image_bytes();
+        if (save("LOST", Block(0x2020, 13)) != 0) return 1;
+        if (erase("KEEP") != 0) return 2;
+        Update_Memory_Card_File();
+        if (image_bytes() != image) return 3; // the failed change is undone in memory
+        LoadCardFiles(0);
+        if (card_data.slots[1].filetype != 0) return 4;
+        return 0;
+    });
+    if (result == 77) GTEST_SKIP() << "cannot make a folder read-only here";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read_file("SaveGames"), before);
+    EXPECT_FALSE(fs::exists("SaveGames.tmp"));
+
+    // A card of the wrong size that cannot be kept aside is not replaced either.
+    Bytes odd(1000, 0x5A);
+    write_file("SaveGames", odd);
+    result = in_read_only_folder(folder, [] {
+        InitCardSystem();
+        return save("NEW", Block(0x2020, 14)) == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read_file("SaveGames"), odd);
+    EXPECT_FALSE(fs::exists("SaveGames.bak"));
+}
+
+// Whether a card is one the save loop below writes: block 0 holds one byte throughout, its
+// entry is "A" or free, and everything else is empty.
+bool loop_image(const Bytes& card) {
+    if (card.size() != (size_t)CARD_IMAGE_SIZE) return false;
+    MemoryCardImage image;
+    std::memcpy(&image, card.data(), sizeof image);
+    const CardDirEntry& e = image.dir[0];
+    CardDirEntry used = {}, free = {};
+    used.in_use = 1;
+    used.filename[0] = 'A';
+    if (std::memcmp(&e, &used, sizeof e) != 0 && std::memcmp(&e, &free, sizeof e) != 0)
+        return false;
+    for (int i = 1; i < CARD_BLOCK_SIZE; i++)
+        if (image.block[0][i] != image.block[0][0]) return false;
+    const u8* rest = (const u8*)&image.dir[1];
+    const u8* end = (const u8*)&image.block[0];
+    for (const u8* p = rest; p < end; p++)
+        if (*p) return false;
+    for (const u8* p = image.block[1]; p < (const u8*)(&image + 1); p++)
+        if (*p) return false;
+    return true;
+}
+
+TEST_F(Card, KilledInTheMiddleOfSavingLeavesAWholeCard) {
+    InitCardSystem();
+    for (int round = 0; round < 6; round++) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            for (u32 i = 1;; i++) {
+                u8 data[CARD_BLOCK_SIZE];
+                std::memset(data, (u8)i, sizeof data);
+                erase("A");
+                if (!SaveCardFile((char*)"A", 0, data)) _exit(1);
+                if (i == 2 && write(ready[1], "r", 1) != 1) _exit(1);
+            }
+        }
+        close(ready[1]);
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        usleep(2000 + round * 7000);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the save loop ended by itself";
+        Bytes card = read_file("SaveGames");
+        ASSERT_TRUE(loop_image(card)) << "round " << round << ", " << card.size() << " bytes";
+        // And the program starts from it as it is.
+        InitCardSystem();
+        EXPECT_EQ(image_bytes(), card);
+        EXPECT_FALSE(fs::exists("SaveGames.bak"));
+    }
+}
+
+} // namespace
