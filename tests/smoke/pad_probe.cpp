@@ -1,6 +1,7 @@
 // For the pad smoke test: opens the game window and reads the pad once a frame, as the game's
 // screens do, until the cross button (Z in the initial key map) is held; then exits with 0.
-// Gives up with 1 after 20 seconds.
+// The joystick is set up as well: without one (or with one that stops answering) the keyboard
+// must still work. Gives up with 1 after 20 seconds.
 #include "engine/padstuff/p_remap.h"
 #include "engine/system/system.h"
 #include "host/host.h"
@@ -15,6 +16,9 @@ int main() {
     }
     SetVideoMode(320, 240, 8);
     Init_Controller();
+    Setup_Joystick();
+    use_joystick = 1;
+    std::printf("joystick %d\n", joystickID);
     int result = 1;
     u32 start = Host_Get_Ticks();
     while (Host_Get_Ticks() - start < 20000) {
