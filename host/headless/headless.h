@@ -31,7 +31,7 @@ struct Headless_Frame {
     int flips = 0;
 };
 const Headless_Frame& Headless_Presented();
-int Headless_Back_Pitch(); // row pitch of the back surface, wider than the mode on purpose
+int Headless_Back_Pitch();  // row pitch of the back surface, wider than the mode on purpose
 int Headless_Cursor_Shown();
 int Headless_Timer_Running();
 int Headless_Palette_Exists();
