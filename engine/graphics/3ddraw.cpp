@@ -170,26 +170,26 @@ void Calc_Object_MatrixYZX(Matrix* out, SVector* a) {
 }
 
 void Calc_Object_Angles(Matrix* m, SVector* out) {
-    const i16(&r)[3][3] = m->m;
-    out->vx = (i16)Arc_Tan(-r[1][2], SquareRoot0(r[1][0] * r[1][0] + r[1][1] * r[1][1]));
+    auto r = [m](int i, int j) -> i32 { return m->m[i][j]; };
+    out->vx = (i16)Arc_Tan(-r(1, 2), SquareRoot0(r(1, 0) * r(1, 0) + r(1, 1) * r(1, 1)));
     if ((out->vx & 0x7FF) != 1024) {
-        out->vy = (i16)Arc_Tan(r[0][2], r[2][2]);
-        out->vz = (i16)Arc_Tan(r[1][0], r[1][1]);
+        out->vy = (i16)Arc_Tan(r(0, 2), r(2, 2));
+        out->vz = (i16)Arc_Tan(r(1, 0), r(1, 1));
     } else {
-        out->vy = (i16)Arc_Tan(-r[2][0], r[0][0]);
+        out->vy = (i16)Arc_Tan(-r(2, 0), r(0, 0));
         out->vz = 0;
     }
 }
 
 void Calc_Object_AnglesYZX(Matrix* m, SVector* out) {
-    const i16(&r)[3][3] = m->m;
-    out->vz = (i16)Arc_Tan(r[1][0], SquareRoot0(r[1][1] * r[1][1] + r[1][2] * r[1][2]));
+    auto r = [m](int i, int j) -> i32 { return m->m[i][j]; };
+    out->vz = (i16)Arc_Tan(r(1, 0), SquareRoot0(r(1, 1) * r(1, 1) + r(1, 2) * r(1, 2)));
     if ((out->vz & 0x7FF) != 1024) {
-        out->vx = (i16)Arc_Tan(-r[1][2], r[1][1]);
-        out->vy = (i16)Arc_Tan(-r[2][0], r[0][0]);
+        out->vx = (i16)Arc_Tan(-r(1, 2), r(1, 1));
+        out->vy = (i16)Arc_Tan(-r(2, 0), r(0, 0));
     } else {
         out->vx = 0;
-        out->vy = (i16)Arc_Tan(r[0][2], r[2][2]);
+        out->vy = (i16)Arc_Tan(r(0, 2), r(2, 2));
     }
 }
 

@@ -69,15 +69,15 @@ inline void transform_project(Vector& v, Vector& out) {
 }
 
 // out.m = a.m x b.m, each of the nine sums kept in 16 bits.
-void mul_rotation(const i16 (&a)[3][3], const i16 (&b)[3][3], i16 (&out)[3][3]) {
+void mul_rotation(const Matrix* a, const Matrix* b, Matrix* out) {
     i16 r[3][3];
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            r[i][j] = (i16)(((a[i][0] * b[0][j]) >> 12) + ((a[i][1] * b[1][j]) >> 12) +
-                            ((a[i][2] * b[2][j]) >> 12));
+            r[i][j] = (i16)(((a->m[i][0] * b->m[0][j]) >> 12) + ((a->m[i][1] * b->m[1][j]) >> 12) +
+                            ((a->m[i][2] * b->m[2][j]) >> 12));
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            out[i][j] = r[i][j];
+            out->m[i][j] = r[i][j];
 }
 
 void load_rotation(const Matrix* m) {
@@ -90,7 +90,7 @@ void load_rotation(const Matrix* m) {
 
 void gte_MulMatrix0(Matrix* a, Matrix* b, Matrix* out) {
     load_rotation(a);
-    mul_rotation(_globmat.m, b->m, out->m);
+    mul_rotation(&_globmat, b, out);
 }
 
 void MulMatrix(Matrix* a, Matrix* b, Matrix* out) {

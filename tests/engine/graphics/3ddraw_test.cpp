@@ -11,7 +11,13 @@ const Matrix identity = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, {0, 0, 0}};
 void expect_rotation(const Matrix& m, const i16 (&rows)[3][3]) {
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            EXPECT_EQ(m.m[i][j], rows[i][j]) << "entry " << i << j;
+            EXPECT_EQ((i16)m.m[i][j], rows[i][j]) << "entry " << i << j;
+}
+
+void expect_rotation(const Matrix& m, const Matrix& want) {
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            EXPECT_EQ((i16)m.m[i][j], (i16)want.m[i][j]) << "entry " << i << j;
 }
 
 void expect_near(const Matrix& m, const double (&rows)[3][3], double tolerance) {
@@ -71,24 +77,24 @@ class View : public ::testing::Test {
 
 TEST_F(View, PointCameraAlongTheAxes) {
     aim({0, 0, 0, 0}, {0, 0, 1000, 0}, 0);
-    expect_rotation(world_matrix, identity.m);
+    expect_rotation(world_matrix, identity);
     aim({0, 0, 0, 0}, {1000, 0, 0, 0}, 0);
     expect_rotation(world_matrix, {{0, 0, -4096}, {0, 4096, 0}, {4096, 0, 0}});
-    expect_rotation(sprite_matrix, identity.m);
+    expect_rotation(sprite_matrix, identity);
     // The callers' roll of half a turn negates the view's x and y, and stays loaded.
     aim({0, 0, 0, 0}, {1000, 0, 0, 0}, 2048);
     expect_rotation(world_matrix, {{0, 0, 4096}, {0, -4096, 0}, {4096, 0, 0}});
     expect_rotation(sprite_matrix, {{-4096, 0, 0}, {0, -4096, 0}, {0, 0, 4096}});
-    expect_rotation(_globmat, sprite_matrix.m);
-    EXPECT_EQ(world_matrix.t[0], 0);
+    expect_rotation(_globmat, sprite_matrix);
+    EXPECT_EQ((i32)world_matrix.t[0], 0);
 }
 
 TEST_F(View, PointCameraKeepsThePosition) {
     aim({5000, -300, 70000, 0}, {5000, -300, 71000, 0}, 0);
-    expect_rotation(world_matrix, identity.m);
-    EXPECT_EQ(world_matrix.t[0], 5000);
-    EXPECT_EQ(world_matrix.t[1], -300);
-    EXPECT_EQ(world_matrix.t[2], 70000);
+    expect_rotation(world_matrix, identity);
+    EXPECT_EQ((i32)world_matrix.t[0], 5000);
+    EXPECT_EQ((i32)world_matrix.t[1], -300);
+    EXPECT_EQ((i32)world_matrix.t[2], 70000);
 }
 
 TEST_F(View, PointCameraHalvesFarTargets) {
@@ -96,8 +102,8 @@ TEST_F(View, PointCameraHalvesFarTargets) {
     aim({5000, -300, 70000, 0}, {5000 + 196608, -300 + 65536, 70000 - 131072, 0}, 2048);
     Matrix far = world_matrix, far_tilt = tilt_sprite_matrix;
     aim({5000, -300, 70000, 0}, {5000 + 12288, -300 + 4096, 70000 - 8192, 0}, 2048);
-    expect_rotation(far, world_matrix.m);
-    expect_rotation(far_tilt, tilt_sprite_matrix.m);
+    expect_rotation(far, world_matrix);
+    expect_rotation(far_tilt, tilt_sprite_matrix);
     aim({-1000000000, 0, 0, 0}, {1000000000, 0, 0, 0}, 0);
     expect_rotation(world_matrix, {{0, 0, -4096}, {0, 4096, 0}, {4096, 0, 0}});
 }
@@ -106,14 +112,14 @@ TEST_F(View, PointCameraAtItsOwnPositionGivesTheIdentity) {
     for (i32 roll : {0, 2048}) {
         aim({300, 400, 500, 0}, {300, 400, 500, 0}, roll);
         const Matrix& r = sprite_matrix; // the identity with the roll applied
-        expect_rotation(world_matrix, r.m);
-        expect_rotation(tilt_sprite_matrix, r.m);
+        expect_rotation(world_matrix, r);
+        expect_rotation(tilt_sprite_matrix, r);
         // Called again the pitch matrix does not flip.
         aim({300, 400, 500, 0}, {300, 400, 500, 0}, roll);
-        expect_rotation(tilt_sprite_matrix, r.m);
+        expect_rotation(tilt_sprite_matrix, r);
     }
     aim({0, 0, 0, 0}, {0, 0, 0, 0}, 0);
-    expect_rotation(world_matrix, identity.m);
+    expect_rotation(world_matrix, identity);
 }
 
 TEST_F(View, PointCameraStraightUpOrDown) {
@@ -150,7 +156,7 @@ TEST_F(View, SetWorldView) {
     SVector a = {1024, 0, 1024, 0};
     Set_World_View(&a); // Rz x Rx x Ry
     expect_rotation(world_matrix, {{0, 0, 4096}, {4096, 0, 0}, {0, 4096, 0}});
-    EXPECT_EQ(world_matrix.t[1], 77);
+    EXPECT_EQ((i32)world_matrix.t[1], 77);
     const SVector angles[] = {{100, 200, 300, 0}, {-700, 3000, 50, 0}, {2000, -1500, 4000, 0}};
     for (SVector a : angles) {
         Set_World_View(&a);
@@ -169,11 +175,11 @@ TEST_F(View, SetObjectView) {
     // The object turned a quarter about y: (x, y, z) -> (z, y, -x).
     Matrix m = {{{0, 0, 4096}, {0, 4096, 0}, {-4096, 0, 0}}, {}};
     Set_Object_View(&m, &pos);
-    EXPECT_EQ(view_matrix.t[0], 10);
-    EXPECT_EQ(view_matrix.t[1], -50);
-    EXPECT_EQ(view_matrix.t[2], 30);
+    EXPECT_EQ((i32)view_matrix.t[0], 10);
+    EXPECT_EQ((i32)view_matrix.t[1], -50);
+    EXPECT_EQ((i32)view_matrix.t[2], 30);
     expect_rotation(view_matrix, {{0, 0, 4096}, {4096, 0, 0}, {0, 4096, 0}});
-    expect_rotation(_globmat, view_matrix.m);
+    expect_rotation(_globmat, view_matrix);
     // A point of the object: world_matrix x (m x p + pos - camera).
     _vr0 = {1, 2, 3, 0};
     GTERT();
@@ -189,11 +195,11 @@ TEST_F(View, SetObjectViewWithoutMatrixLoadsTheWorldRotation) {
     gte_SetRotMatrix(&other);
     Vector pos = {110, 230, 350, 0};
     Set_Object_View(nullptr, &pos);
-    expect_rotation(_globmat, world_matrix.m);
-    expect_rotation(view_matrix, identity.m);
-    EXPECT_EQ(_globmat.t[0], 10);
-    EXPECT_EQ(_globmat.t[1], -50);
-    EXPECT_EQ(_globmat.t[2], 30);
+    expect_rotation(_globmat, world_matrix);
+    expect_rotation(view_matrix, identity);
+    EXPECT_EQ((i32)_globmat.t[0], 10);
+    EXPECT_EQ((i32)_globmat.t[1], -50);
+    EXPECT_EQ((i32)_globmat.t[2], 30);
 }
 
 TEST_F(View, ObjectMatrices) {
@@ -203,7 +209,7 @@ TEST_F(View, ObjectMatrices) {
         SCOPED_TRACE(testing::Message() << a.vx << "," << a.vy << "," << a.vz);
         Calc_Object_Matrix(&m, &a);
         expect_near(m, (ry(a.vy) * rx(a.vx) * rz(a.vz)).m, 4);
-        EXPECT_EQ(m.t[0], 5);
+        EXPECT_EQ((i32)m.t[0], 5);
         Calc_Object_MatrixYZX(&m, &a);
         expect_near(m, (ry(a.vy) * rz(a.vz) * rx(a.vx)).m, 4);
     }
@@ -288,7 +294,7 @@ TEST_F(View, RotationAboutAnAxis) {
                 want[i][j] = (i == j ? ct : 0) + (1 - ct) * n[i] * n[j] + st * cross;
             }
         expect_near(out, want, c.tolerance);
-        EXPECT_EQ(out.t[0], 1);
+        EXPECT_EQ((i32)out.t[0], 1);
     }
 }
 
@@ -297,7 +303,7 @@ TEST_F(View, RotationAboutShortAndXAxes) {
     Vector shortest = {0, 1, 0, 0}, longer = {0, 650, 0, 0};
     Calc_Rotation_Matrix(&a, &shortest, 500);
     Calc_Rotation_Matrix(&b, &longer, 500);
-    expect_rotation(a, b.m);
+    expect_rotation(a, b);
     Vector x = {3, 0, 0, 0}, minus_x = {-3, 0, 0, 0}, none = {0, 0, 0, 0};
     const i16 c = (i16)rcos(500), s = (i16)rsin(500);
     Calc_Rotation_Matrix(&a, &x, 500);
@@ -305,7 +311,7 @@ TEST_F(View, RotationAboutShortAndXAxes) {
     Calc_Rotation_Matrix(&a, &minus_x, 500);
     expect_rotation(a, {{4096, 0, 0}, {0, c, (i16)-s}, {0, s, c}});
     Calc_Rotation_Matrix(&a, &none, 500);
-    expect_rotation(a, identity.m);
+    expect_rotation(a, identity);
 }
 
 TEST_F(View, Settings) {
@@ -336,8 +342,8 @@ TEST_F(View, Settings) {
     Matrix m = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {10, 11, 12}};
     world_matrix.t[0] = 99;
     Set_World_Matrix(&m);
-    expect_rotation(world_matrix, m.m);
-    EXPECT_EQ(world_matrix.t[0], 99);
+    expect_rotation(world_matrix, m);
+    EXPECT_EQ((i32)world_matrix.t[0], 99);
 }
 
 TEST_F(View, SidePlanes) {

@@ -15,7 +15,13 @@ i64 round_half_up(double v) {
 void expect_rotation(const Matrix& m, const i16 (&rows)[3][3]) {
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            EXPECT_EQ(m.m[i][j], rows[i][j]) << "entry " << i << j;
+            EXPECT_EQ((i16)m.m[i][j], rows[i][j]) << "entry " << i << j;
+}
+
+void expect_rotation(const Matrix& m, const Matrix& want) {
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            EXPECT_EQ((i16)m.m[i][j], (i16)want.m[i][j]) << "entry " << i << j;
 }
 
 // ---- trigonometry ----
@@ -212,7 +218,7 @@ TEST(MatrixStack, TenDeepThenFatal) {
     for (int i = 9; i >= 0; i--) {
         PopMatrix();
         EXPECT_EQ(_globmat.m[0][1], i);
-        EXPECT_EQ(_globmat.t[2], 100 + i);
+        EXPECT_EQ((i32)_globmat.t[2], 100 + i);
     }
     EXPECT_FATAL(PopMatrix(), "PopMatrix", "Popped too many matrices");
     matrix_stack_pt = 0;
@@ -256,7 +262,7 @@ TEST(Rotation, QuarterTurnsAboutEachAxis) {
     m.t[1] = 42;
     RotMatrixX(1024, &m);
     expect_rotation(m, {{4096, 0, 0}, {0, 0, -4096}, {0, 4096, 0}});
-    EXPECT_EQ(m.t[1], 42);
+    EXPECT_EQ((i32)m.t[1], 42);
     m = identity;
     RotMatrixY(1024, &m);
     expect_rotation(m, {{0, 0, 4096}, {0, 4096, 0}, {-4096, 0, 0}});
@@ -288,8 +294,8 @@ TEST(Rotation, YXZFromTransposedZ) {
     Matrix want = identity;
     RotMatrixX(1024, &want);
     RotMatrixY(1024, &want);
-    expect_rotation(m, want.m);
-    EXPECT_EQ(m.t[2], 3);
+    expect_rotation(m, want);
+    EXPECT_EQ((i32)m.t[2], 3);
 }
 
 TEST(Rotation, SetRotMatrixKeepsTheTranslation) {
@@ -297,8 +303,8 @@ TEST(Rotation, SetRotMatrixKeepsTheTranslation) {
     _globmat.t[0] = 9;
     Matrix m = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {100, 100, 100}};
     gte_SetRotMatrix(&m);
-    expect_rotation(_globmat, m.m);
-    EXPECT_EQ(_globmat.t[0], 9);
+    expect_rotation(_globmat, m);
+    EXPECT_EQ((i32)_globmat.t[0], 9);
     _globmat = identity;
 }
 

@@ -20,7 +20,13 @@ class Gte : public ::testing::Test {
 void expect_rotation(const Matrix& m, const i16 (&rows)[3][3]) {
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            EXPECT_EQ(m.m[i][j], rows[i][j]) << "entry " << i << j;
+            EXPECT_EQ((i16)m.m[i][j], rows[i][j]) << "entry " << i << j;
+}
+
+void expect_rotation(const Matrix& m, const Matrix& want) {
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            EXPECT_EQ((i16)m.m[i][j], (i16)want.m[i][j]) << "entry " << i << j;
 }
 
 // The projection: x * h * SCREEN_SCALE / d + the build's centre, truncating toward zero.
@@ -137,9 +143,9 @@ TEST_F(Gte, MatrixProductLoadsItsFirstOperand) {
     _globmat.t[0] = 55;
     gte_MulMatrix0(&a, &b, &out);
     expect_rotation(out, {{0, 0, 4096}, {4096, 0, 0}, {0, 4096, 0}});
-    EXPECT_EQ(out.t[0], 7); // untouched
-    expect_rotation(_globmat, a.m);
-    EXPECT_EQ(_globmat.t[0], 55);
+    EXPECT_EQ((i32)out.t[0], 7); // untouched
+    expect_rotation(_globmat, a);
+    EXPECT_EQ((i32)_globmat.t[0], 55);
 
     // A following GTERT rotates by a, not by out.
     _vr0 = {1, 2, 3, 0};
@@ -151,13 +157,13 @@ TEST_F(Gte, MatrixProductLoadsItsFirstOperand) {
     _globmat = identity;
     MulMatrix(&a, &b, &out);
     expect_rotation(out, {{0, 0, 4096}, {4096, 0, 0}, {0, 4096, 0}});
-    expect_rotation(_globmat, a.m);
+    expect_rotation(_globmat, a);
 
     _globmat = identity;
     MulMatrix2(&a, &b);
     expect_rotation(b, {{0, 0, 4096}, {4096, 0, 0}, {0, 4096, 0}});
-    EXPECT_EQ(b.t[0], 4);
-    expect_rotation(_globmat, a.m);
+    EXPECT_EQ((i32)b.t[0], 4);
+    expect_rotation(_globmat, a);
 }
 
 TEST_F(Gte, MatrixProductSumsWrapTo16Bits) {
@@ -179,8 +185,8 @@ TEST_F(Gte, ApplyMatrixLVUses64BitProducts) {
     // (2^29 >> 12) + (-2^31 + 1 >> 12) + (-4097 >> 12) = 131072 - 524288 - 2
     EXPECT_EQ(out.vz, 131072 - 524288 - 2);
     EXPECT_EQ(out.pad, 6);
-    expect_rotation(_globmat, m.m);
-    EXPECT_EQ(_globmat.t[0], 0);
+    expect_rotation(_globmat, m);
+    EXPECT_EQ((i32)_globmat.t[0], 0);
 }
 
 TEST_F(Gte, ApplyMatrixAndRotMatrix) {
@@ -191,14 +197,14 @@ TEST_F(Gte, ApplyMatrixAndRotMatrix) {
     EXPECT_EQ(out.vx, 5);
     EXPECT_EQ(out.vy, 3);
     EXPECT_EQ(out.vz, 3);
-    expect_rotation(_globmat, m.m);
+    expect_rotation(_globmat, m);
 
     // Rx(vx) x Ry(vy) x Rz(vz): quarter turns give exact entries.
     SVector a = {1024, 0, 1024, 0};
     Matrix r = {{}, {1, 2, 3}};
     RotMatrix(&a, &r);
     expect_rotation(r, {{0, -4096, 0}, {0, 0, -4096}, {4096, 0, 0}});
-    EXPECT_EQ(r.t[2], 3);
+    EXPECT_EQ((i32)r.t[2], 3);
 }
 
 } // namespace
