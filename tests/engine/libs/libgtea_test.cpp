@@ -166,6 +166,21 @@ TEST_F(Gte, MatrixProductLoadsItsFirstOperand) {
     expect_rotation(_globmat, a);
 }
 
+TEST_F(Gte, MatrixProductOfTheCurrentMatrix) {
+    Matrix a = {{{0, -4096, 0}, {4096, 0, 0}, {0, 0, 4096}}, {}};
+    _globmat = {{{4096, 0, 0}, {0, 0, -4096}, {0, 4096, 0}}, {1, 2, 3}};
+    Matrix out;
+    gte_MulMatrix0(&a, &_globmat, &out);
+    expect_rotation(out, {{0, 0, 4096}, {4096, 0, 0}, {0, 4096, 0}});
+    expect_rotation(_globmat, a);
+    // The product into its own first operand still leaves that operand loaded.
+    _globmat = identity;
+    Matrix b = {{{4096, 0, 0}, {0, 0, -4096}, {0, 4096, 0}}, {}};
+    gte_MulMatrix0(&a, &b, &a);
+    expect_rotation(a, {{0, 0, 4096}, {4096, 0, 0}, {0, 4096, 0}});
+    expect_rotation(_globmat, {{0, -4096, 0}, {4096, 0, 0}, {0, 0, 4096}});
+}
+
 TEST_F(Gte, MatrixProductSumsWrapTo16Bits) {
     Matrix a = {{{32767, 32767, 0}, {-1, -1, -1}, {0, 0, 0}}, {}};
     Matrix b = {{{32767, 1, 0}, {32767, 1, 0}, {0, 1, 0}}, {}};
