@@ -133,6 +133,13 @@ TEST_F(View, PointCameraStraightUpOrDown) {
     }
 }
 
+TEST_F(View, PointCameraChaseView) {
+    // A chase camera's view: the halving, the truncating divisions and the roll of half a turn.
+    aim({1000, 2000, 3000, 0}, {1000 - 30000, 2000 + 7000, 3000 + 52000, 0}, 2048);
+    expect_rotation(world_matrix, {{-3548, 0, -2046}, {-236, -4068, 410}, {-2033, 474, 3524}});
+    expect_rotation(tilt_sprite_matrix, {{-4096, 0, 0}, {0, -4068, 474}, {0, 474, 4068}});
+}
+
 TEST_F(View, PointCameraLooksAtTheTarget) {
     const Vector targets[] = {{1000, 500, 2000, 0},  {-3000, -200, 100, 0}, {17, 23, -5, 0},
                               {-900, 4000, -900, 0}, {50000, -20000, 0, 0}, {0, 100, -3000, 0}};
@@ -296,6 +303,13 @@ TEST_F(View, RotationAboutAnAxis) {
         expect_near(out, want, c.tolerance);
         EXPECT_EQ((i32)out.t[0], 1);
     }
+}
+
+TEST_F(View, RotationOfTheMenuSlab) {
+    Matrix out;
+    Vector axis = {40, 650, 650, 0};
+    Calc_Rotation_Matrix(&out, &axis, 12);
+    expect_rotation(out, {{4092, 51, -54}, {-55, 4094, 1}, {52, -7, 4096}});
 }
 
 TEST_F(View, RotationAboutShortAndXAxes) {
