@@ -1,4 +1,5 @@
 #include "tools/mkdata/mkdata.h"
+#include "tools/mkdata/media_files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,5 +16,5 @@ std::string Mkdata_Write_All(const std::string& dir) {
     std::ofstream out(fs::path(dir) / "DIRINFO", std::ios::binary | std::ios::trunc);
     out.write(directory.data(), (std::streamsize)directory.size());
     if (!out) return "cannot write " + dir + "/DIRINFO";
-    return "";
+    return Mkdata_Write_Media(dir);
 }
