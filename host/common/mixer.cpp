@@ -254,6 +254,7 @@ uint32_t Host_Sound_Create(int channels, int bits, uint32_t rate, const uint8_t*
     auto d = std::make_shared<Sample_Data>();
     d->channels = channels;
     d->frames = bytes / frame_bytes;
+    if (d->frames == 0) return 0;
     d->samples.resize((size_t)d->frames * channels);
     for (size_t i = 0; i < d->samples.size(); i++)
         d->samples[i] = bits == 8 ? (int16_t)((data[i] - 128) * 256)

@@ -26,6 +26,9 @@ int primary = 0;
 std::vector<uint8_t> back;
 int back_pitch = 0;
 int palette_exists = 0;
+// A new window is shown active, as the first message it receives says; SDL's drivers without
+// a desktop never report focus.
+int activation_pending = 0;
 uint32_t palette_argb[256];
 
 void set_entries(int first, int count, const Host_Palette_Entry* e) {
@@ -156,6 +159,7 @@ int Host_Window_Open(const char* title) {
         std::fprintf(stderr, "arena: cannot create the window: %s\n", SDL_GetError());
         return 0;
     }
+    activation_pending = 1;
     return 1;
 }
 
@@ -298,6 +302,13 @@ int Host_Palette_Release() {
 
 int Host_Poll_Event(Host_Event* event) {
     Sdl_Movie_Update();
+    if (activation_pending && window) {
+        activation_pending = 0;
+        event->type = HOST_EVENT_ACTIVATE;
+        event->value = 1;
+        event->flags = 0;
+        return 1;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         event->value = 0;

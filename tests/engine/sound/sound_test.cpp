@@ -50,6 +50,7 @@ struct Sound : ::testing::Test {
     SampleDesc desc[3];
 
     void SetUp() override {
+        Sound_Remove();
         Headless_Reset();
         Sound_Start(nullptr);
         ASSERT_EQ(sound_enabled, 1);
