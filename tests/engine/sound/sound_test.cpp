@@ -186,6 +186,7 @@ TEST_F(Sound, TimerFreesFinishedOneShotsOnly) {
 
 TEST_F(Sound, ShellTimerFreesAOneShotWithin400ms) {
     ASSERT_EQ(Init_Application(nullptr), 1);
+    EXPECT_TRUE(Headless_Sound_Device_Open());
     Headless_Set_Clock_Step(0);
     VSyncCallback(Sound_Timer);
     ASSERT_EQ(Play_Sound(2, desc, 1, 4095, 4096, 0), 2);
@@ -195,6 +196,7 @@ TEST_F(Sound, ShellTimerFreesAOneShotWithin400ms) {
     ResetCallback();
     Close_Application(nullptr, nullptr);
     EXPECT_EQ(sound_enabled, 0);
+    EXPECT_FALSE(Headless_Sound_Device_Open());
 }
 
 TEST_F(Sound, PauseSilencesAndRestartRestores) {
