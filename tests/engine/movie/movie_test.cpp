@@ -45,6 +45,20 @@ TEST_F(Movie, PlaysToItsEndInTheMovieBand) {
     EXPECT_EQ(h, 384);
 }
 
+// The movies of the generated data set play whole.
+TEST_F(Movie, GeneratedMoviesPlayAllTheirFrames) {
+    struct {
+        const char* name;
+        int frames;
+    } movies[] = {{"INTRO.AVI", MKDATA_INTRO_FRAMES}, {"OUTRO.AVI", MKDATA_OUTRO_FRAMES}};
+    SetVideoMode(640, 480, 16);
+    for (auto& m : movies) {
+        fs::path p = fs::path(ARENA_DATA_DIR) / m.name;
+        EXPECT_EQ(Play_Movie(p.c_str(), 0), 0) << m.name;
+        EXPECT_EQ(Headless_Movie_Frames(), m.frames) << m.name;
+    }
+}
+
 TEST_F(Movie, WithoutTheMovieModeTheDefaultPlacementHolds) {
     Headless_Fail("mode");
     SetVideoMode(640, 480, 16);
