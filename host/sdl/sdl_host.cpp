@@ -26,6 +26,9 @@ int primary = 0;
 std::vector<uint8_t> back;
 int back_pitch = 0;
 int palette_exists = 0;
+// A new window is shown active, as the first message it receives says; SDL's drivers without
+// a desktop never report focus.
+int activation_pending = 0;
 uint32_t palette_argb[256];
 
 void set_entries(int first, int count, const Host_Palette_Entry* e) {
@@ -112,6 +115,7 @@ int Host_Window_Open(const char* title) {
         std::fprintf(stderr, "arena: cannot create the window: %s\n", SDL_GetError());
         return 0;
     }
+    activation_pending = 1;
     return 1;
 }
 
@@ -248,6 +252,14 @@ int Host_Palette_Release() {
 // --- events ----------------------------------------------------------------------------------
 
 int Host_Poll_Event(Host_Event* event) {
+    Sdl_Movie_Update();
+    if (activation_pending && window) {
+        activation_pending = 0;
+        event->type = HOST_EVENT_ACTIVATE;
+        event->value = 1;
+        event->flags = 0;
+        return 1;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         event->value = 0;
@@ -299,7 +311,13 @@ int Host_Poll_Event(Host_Event* event) {
     return 0;
 }
 
-void Host_Wait_Event() { SDL_WaitEvent(nullptr); }
+void Host_Wait_Event() {
+    // A movie needs the main thread back to show its next picture.
+    if (Sdl_Movie_Active())
+        SDL_WaitEventTimeout(nullptr, 5);
+    else
+        SDL_WaitEvent(nullptr);
+}
 
 uint32_t Sdl_Movie_Done_Event() {
     static uint32_t type = SDL_RegisterEvents(1);
