@@ -1,5 +1,6 @@
 // Movies played modally on the headless host.
 #include "engine/movie/movie.h"
+#include "engine/padstuff/p_remap.h"
 #include "engine/system/system.h"
 #include "host/headless/headless.h"
 #include "tools/mkdata/media_files.h"
@@ -76,6 +77,11 @@ TEST_F(Movie, AKeyEndsItAndIsHandledLikeAnyKey) {
     EXPECT_EQ(Movie_Playing, 0);
     EXPECT_LT(Headless_Movie_Frames(), MKDATA_INTRO_FRAMES);
     EXPECT_EQ(Headless_Pending_Events(), 0); // the key went through the window procedure
+    // ...and reached the pad: Space is the first key of the initial map (select).
+    Init_Controller();
+    Read_Controller();
+    EXPECT_EQ(padinfo.direct & PAD_SELECT, PAD_SELECT);
+    Translate_Keypress(0x20, (i32)0xC0000001u);
 }
 
 TEST_F(Movie, UnreadableFileReturnsAtOnce) {
