@@ -1,6 +1,7 @@
 // The headless back end: no window or device; a virtual clock that drives the periodic timer
 // on the calling thread, a scripted event queue and the last presented frame kept for tests.
 #include "host/headless/headless.h"
+#include "host/headless/headless_internal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,7 @@ void run_timer_until(uint32_t now) {
 } // namespace
 
 void Headless_Reset() {
+    Headless_Media_Reset();
     void (*hook)(int) = s.exit_hook;
     s = State();
     s.exit_hook = hook;
@@ -88,6 +90,7 @@ void Headless_Advance(uint32_t ms) {
 uint32_t Headless_Clock() { return s.clock; }
 
 void Headless_Fail(const std::string& step) { s.fail = step; }
+int Headless_Failing(const char* step) { return s.fail == step; }
 
 const Headless_Frame& Headless_Presented() { return s.presented; }
 int Headless_Back_Pitch() { return s.back.pitch; }
@@ -234,7 +237,7 @@ int Host_Palette_Release() {
 // --- events ----------------------------------------------------------------------------------
 
 int Host_Poll_Event(Host_Event* event) {
-    if (s.events.empty()) return 0;
+    if (s.events.empty()) return Headless_Movie_Poll(event);
     *event = s.events.front();
     s.events.pop_front();
     return 1;

@@ -20,8 +20,10 @@ void Headless_Set_Clock_Step(uint32_t step);
 void Headless_Advance(uint32_t ms);
 uint32_t Headless_Clock();
 
-// Make a start-up step fail: "window", "video", "mode", "surfaces", "timer" or "" for none.
+// Make a start-up step fail: "window", "video", "mode", "surfaces", "timer", "sound" (the
+// audio device) or "" for none.
 void Headless_Fail(const std::string& step);
+int Headless_Failing(const char* step);
 
 // The last flipped frame (8-bit indices, width x height) and the palette it was shown with.
 struct Headless_Frame {
@@ -31,7 +33,7 @@ struct Headless_Frame {
     int flips = 0;
 };
 const Headless_Frame& Headless_Presented();
-int Headless_Back_Pitch();  // row pitch of the back surface, wider than the mode on purpose
+int Headless_Back_Pitch(); // row pitch of the back surface, wider than the mode on purpose
 int Headless_Cursor_Shown();
 int Headless_Timer_Running();
 int Headless_Palette_Exists();
@@ -50,3 +52,18 @@ void Headless_Joystick_Move(int id, uint32_t x, uint32_t y, uint32_t buttons);
 
 // When a hook is set, Host_Exit calls it (it may throw to end the test case); else exit().
 void Headless_Set_Exit_Hook(void (*hook)(int status));
+
+// Sound: the mixer runs only when asked; Mix renders frames of stereo output (left, right).
+void Headless_Mix(int16_t* out, int frames);
+int Headless_Sound_Device_Open();
+
+// Music: a stand-in that plays silence for the length of the file on the virtual clock. Every
+// call is recorded as a line: "open FOLDER", "play PATH FROM_MS", "stop", "volume V", "close".
+const std::vector<std::string>& Headless_Music_Calls();
+void Headless_Clear_Music_Calls();
+
+// Movies: each poll of the event queue, when nothing else is pending, decodes one picture of
+// the movie playing; at its end HOST_EVENT_MOVIE_DONE is delivered.
+int Headless_Movie_Frames();                               // pictures decoded by the last movie
+int Headless_Movie_Placed(int* x, int* y, int* w, int* h); // 0 when left at the default
+int Headless_Movie_Open();                                 // 1 while a movie is open

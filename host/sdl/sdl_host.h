@@ -10,3 +10,6 @@ SDL_Window* Sdl_Window();
 SDL_Renderer* Sdl_Renderer();
 // The user event that reports the end of a movie.
 uint32_t Sdl_Movie_Done_Event();
+// Movie playback runs from the event polls: Update shows the pictures that are due.
+int Sdl_Movie_Active();
+void Sdl_Movie_Update();

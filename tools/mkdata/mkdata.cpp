@@ -3,6 +3,8 @@
 #include "tools/mkdata/boot_set.h"
 #include "tools/mkdata/checks.h"
 #include "tools/mkdata/manifest.h"
+#include "tools/mkdata/media_files.h"
+#include "tools/mkdata/sound_bank.h"
 
 #include <filesystem>
 
@@ -17,15 +19,18 @@ std::string Mkdata_Write_All(const std::string& dir) {
     std::string error = Boot_Set(&files, &manifest);
     if (!error.empty()) return error;
 
-    // The sound bank "VAGS\BANK1.SBK" joins the archive here, built by the sound bank writer.
+    files.push_back({"VAGS\\BANK1.SBK", Mkdata_Sound_Bank()});
 
     error = Check_Names_Present(files, {"LEV0\\LEVEL.TX0", "LEV0\\LEVEL.PAL", "LEV0\\LEVEL.CLT",
                                         "LEV0\\LEVEL.DAT", "LEV0\\LEVEL.SPR", "LEV0\\FONT.BNK",
-                                        "LEV0\\COPYRIGH.BMP", "LEV0\\LOADING.BMP"});
+                                        "LEV0\\COPYRIGH.BMP", "LEV0\\LOADING.BMP",
+                                        "VAGS\\BANK1.SBK"});
     if (!error.empty()) return error;
     error = Archive_Write((fs::path(dir) / "DIRINFO").string(), files);
     if (!error.empty()) return error;
     for (const Archive_File& f : files)
         Manifest_Add(manifest, "file", f.name + " " + std::to_string(f.data.size()));
-    return Manifest_Write((fs::path(dir) / "MANIFEST.txt").string(), manifest);
+    error = Manifest_Write((fs::path(dir) / "MANIFEST.txt").string(), manifest);
+    if (!error.empty()) return error;
+    return Mkdata_Write_Media(dir);
 }
