@@ -10,3 +10,5 @@ int WinMain(void* instance, void*, char*, int) {
     Close_Application(nullptr, nullptr);
     return 1;
 }
+
+void Load_Completion_Status(i32) {}

@@ -84,3 +84,12 @@ void TRX_free(void* memory) {
     }
     free_mem_pt = p;
 }
+
+static u32 rand_state = 1;
+
+extern "C" int rand() noexcept {
+    rand_state = rand_state * 214013u + 2531011u;
+    return (int)((rand_state >> 16) & 0x7FFF);
+}
+
+extern "C" void srand(unsigned int seed) noexcept { rand_state = seed; }

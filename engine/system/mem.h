@@ -19,3 +19,10 @@ extern i32 mem_size;      // the arena size in bytes
 void TRX_InitHeap(void* arena, i32 bytes);
 void* TRX_malloc(i32 bytes);
 void TRX_free(void* block);
+
+// The run-time library's random numbers, as the game has always had them: a 32-bit linear
+// congruential generator (x = x * 214013 + 2531011, result bits 16..30), seed 1 at start, so
+// leagues, demo races and replays come out the same on every machine. They stand in for the
+// C library's own rand and srand throughout the program.
+extern "C" int rand() noexcept;
+extern "C" void srand(unsigned int seed) noexcept;

@@ -19,12 +19,12 @@ std::string Mkdata_Write_All(const std::string& dir) {
     std::string error = Boot_Set(&files, &manifest);
     if (!error.empty()) return error;
 
-    std::vector<uint8_t> bank = Mkdata_Sound_Bank();
-    files.push_back({"VAGS\\BANK1.SBK", bank});
+    files.push_back({"VAGS\\BANK1.SBK", Mkdata_Sound_Bank()});
 
     error = Check_Names_Present(files, {"LEV0\\LEVEL.TX0", "LEV0\\LEVEL.PAL", "LEV0\\LEVEL.CLT",
                                         "LEV0\\LEVEL.DAT", "LEV0\\LEVEL.SPR", "LEV0\\FONT.BNK",
-                                        "LEV0\\COPYRIGH.BMP", "LEV0\\LOADING.BMP"});
+                                        "LEV0\\COPYRIGH.BMP", "LEV0\\LOADING.BMP",
+                                        "VAGS\\BANK1.SBK"});
     if (!error.empty()) return error;
     error = Archive_Write((fs::path(dir) / "DIRINFO").string(), files);
     if (!error.empty()) return error;

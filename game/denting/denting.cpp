@@ -1,0 +1,3 @@
+#include "game/denting/denting.h"
+
+void InitialiseDenting() {}

@@ -1,0 +1,5 @@
+#include "game/graphics/drawcar.h"
+
+void Draw_Car(i32) {}
+void Draw_Player_Car(i32) {}
+void Bonnet_Smoke(i32) {}

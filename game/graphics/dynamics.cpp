@@ -1,0 +1,3 @@
+#include "game/graphics/dynamics.h"
+
+void Update_Other_Objects() {}

@@ -1,0 +1,4 @@
+#include "game/graphics/lensflre.h"
+
+void Init_LensFlare() {}
+void DrawLensFlare() {}

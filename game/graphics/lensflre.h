@@ -1,0 +1,7 @@
+// The lens flare.
+#pragma once
+
+#include "engine/types.h"
+
+void Init_LensFlare();
+void DrawLensFlare();

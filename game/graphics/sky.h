@@ -1,0 +1,7 @@
+// The sky.
+#pragma once
+
+#include "engine/types.h"
+
+void Init_Sky();
+void Draw_Sky();

@@ -1,0 +1,5 @@
+#include "game/graphics/sparking.h"
+
+void InitialiseParticleSystem() {}
+void UpdateParticles() {}
+void DrawParticles() {}

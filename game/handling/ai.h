@@ -1,0 +1,8 @@
+// Computer drivers and checkpoint scoring.
+#pragma once
+
+#include "engine/types.h"
+
+void AI_Fetch_Current_Status();
+void AI_Com_Server(i32 car);
+void CheckPointScoring();

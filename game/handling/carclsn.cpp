@@ -1,0 +1,3 @@
+#include "game/handling/carclsn.h"
+
+void Do_Car_Collisions() {}

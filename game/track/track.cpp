@@ -1,0 +1,3 @@
+#include "game/track/track.h"
+
+void Strip_Trigger_Handler() {}
