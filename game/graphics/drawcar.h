@@ -6,3 +6,4 @@
 void Draw_Car(i32 car);
 void Draw_Player_Car(i32 car);
 void Bonnet_Smoke(i32 car);
+void Init_Car_Graphics();

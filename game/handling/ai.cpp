@@ -3,3 +3,4 @@
 void AI_Fetch_Current_Status() {}
 void AI_Com_Server(i32) {}
 void CheckPointScoring() {}
+void InitialiseAI(i32) {}

@@ -6,3 +6,4 @@
 void AI_Fetch_Current_Status();
 void AI_Com_Server(i32 car);
 void CheckPointScoring();
+void InitialiseAI(i32 car);
