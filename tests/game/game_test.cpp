@@ -134,3 +134,17 @@ TEST_F(Race, AChangedControllerOpensThePauseMenu) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Race, DemoRaceRunsTo1501TicksOnEveryLevel) {
+    for (i32 level = LEVEL_PINE_HILLS; level <= LEVEL_DEATH_BOWL; level++) {
+        Race_Log log = Race_Driver_Run(level, 1, Race_Script{});
+        EXPECT_EQ(log.result, 0) << level;
+        EXPECT_EQ(game_frame, 1501) << level;
+        // Two ticks in the first frame, then one a frame; the frame of the 1501st is not drawn.
+        EXPECT_EQ(log.frames, 1499) << level;
+    }
+}
+
+} // namespace

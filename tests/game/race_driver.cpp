@@ -23,6 +23,9 @@ i32 ticks_in_frame = 0, total_ticks = 0;
 std::vector<std::pair<i32, u32>> releases; // (frame, virtual key)
 i32 frame_started = 0;
 
+// The key map as the program starts, whatever earlier tests did to it.
+const PadMap start_padmap = padmap;
+
 void close_frame_ticks() {
     log_->ticks.push_back(ticks_in_frame);
     ticks_in_frame = 0;
@@ -70,6 +73,14 @@ void Race_Driver_Start(const std::string& archive) {
                   folder + "/DIRINFO");
     fs::current_path(folder);
     ASSERT_EQ(Init_Application(nullptr), 1);
+    // The keyboard alone, with its starting key map and no key down.
+    padmap = start_padmap;
+    _pad_type = 0;
+    use_joystick = 0;
+    joystickID = -1;
+    for (u8 vk : padmap.key)
+        Translate_Keypress(vk, (i32)0x80000000);
+    old_padd = 0;
     Init_Main();
 }
 
