@@ -4,6 +4,7 @@
 #include "tools/mkdata/checks.h"
 #include "tools/mkdata/manifest.h"
 #include "tools/mkdata/media_files.h"
+#include "tools/mkdata/race_levels.h"
 #include "tools/mkdata/sound_bank.h"
 
 #include <filesystem>
@@ -20,6 +21,8 @@ std::string Mkdata_Write_All(const std::string& dir) {
     if (!error.empty()) return error;
 
     files.push_back({"VAGS\\BANK1.SBK", Mkdata_Sound_Bank()});
+    error = Race_Levels(&files, &manifest);
+    if (!error.empty()) return error;
 
     error = Check_Names_Present(files, {"LEV0\\LEVEL.TX0", "LEV0\\LEVEL.PAL", "LEV0\\LEVEL.CLT",
                                         "LEV0\\LEVEL.DAT", "LEV0\\LEVEL.SPR", "LEV0\\FONT.BNK",

@@ -142,3 +142,20 @@ TEST(Heap, RandomSequenceKeepsTheListOrderedAndMerged) {
 }
 
 } // namespace
+
+TEST(Random, IsTheClassicGeneratorStartingFromSeed1) {
+    srand(1);
+    const int first[10] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
+    for (int v : first)
+        EXPECT_EQ(rand(), v);
+    srand(1);
+    EXPECT_EQ(rand(), 41);
+    srand(0);
+    EXPECT_EQ(rand(), 38);
+    for (int i = 0; i < 100000; i++) {
+        int v = rand();
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 0x7FFF);
+    }
+    srand(1);
+}

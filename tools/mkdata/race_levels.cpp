@@ -1,0 +1,303 @@
+#include "tools/mkdata/race_levels.h"
+#include "tools/mkdata/checks.h"
+#include "tools/mkdata/level_data.h"
+#include "tools/mkdata/palette.h"
+#include "tools/mkdata/shapes.h"
+#include "tools/mkdata/sprites.h"
+#include "tools/mkdata/textures.h"
+
+#include <cmath>
+#include <cstdio>
+
+// Level 5's grid needs strips 3..23; the others are as long as the fixed tables of their
+// levels require (level 7 also needs strips 434..449 six cells wide).
+const int MK_CIRCUIT_STRIPS[8] = {0, 268, 657, 536, 615, 40, 244, 574};
+const int MK_RACE_LEVELS[11] = {5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr int STRIP_HEAD = 36, CELL = 14;
+constexpr int CELL_WIDTH = 400, STRIP_LENGTH = 940;
+
+std::string level_dir(int level) {
+    char name[8];
+    std::snprintf(name, sizeof name, "LEV%X", level);
+    return name;
+}
+
+// Names of the animated textures and colour tables the level must hold.
+std::vector<std::string> animation_names(int level) {
+    std::vector<std::string> n;
+    auto series = [&](const std::string& stem, int first, int last) {
+        for (int i = first; i <= last; i++)
+            n.push_back(stem + std::to_string(i));
+    };
+    switch (level) {
+    case 1:
+        series("VIDANI", 0, 15);
+        break;
+    case 5:
+        n = {"DUMBA", "DUMBB"};
+        series("FLAG", 1, 4);
+        break;
+    case 6:
+        n = {"DOLLAR", "DOLCLUT1", "DOLCLUT2", "SAFENEON", "CASNEON", "J",     "JCLUT1",
+             "JCLUT2", "TWIST1",   "TWIST2",   "TWCLUT1",  "TWCLUT2", "ZADRV", "ZDRV",
+             "ZDRV2",  "GOSEDUMB", "DUMB1",    "DUMB2",    "DUMB3"};
+        series("SAFCLUT", 1, 3);
+        series("CASCLUT", 1, 9);
+        series("GOOSE", 1, 8);
+        series("FLASH", 1, 6);
+        break;
+    case 11:
+        n = {"FLAMDUMB"};
+        series("FLAME", 1, 4);
+        break;
+    }
+    return n;
+}
+
+Texture_Image image(const std::string& name, int w, int h, uint8_t texel) {
+    Texture_Image t;
+    t.name = name;
+    t.w = w;
+    t.h = h;
+    t.pixels.assign((size_t)w * h, texel);
+    return t;
+}
+
+// A square facing -z of the given half size at depth z, one face of the given type.
+Shape_Desc square(int half, int z, int type) {
+    Shape_Desc s;
+    s.points = {{-half, half, z}, {-half, -half, z}, {half, half, z}, {half, -half, z}};
+    s.normals = {{0, 0, -4096}};
+    Shape_Group g;
+    g.type = type;
+    Shape_Face f;
+    for (int i = 0; i < 4; i++)
+        f.index[i] = i;
+    g.faces.push_back(f);
+    s.groups.push_back(g);
+    return s;
+}
+
+// A car model: points on the car's box and one lit-pict triangle group and one lit-pict quad
+// group of the sizes the paint lists address.
+Shape_Desc car_model(int points, int triangles, int quads) {
+    Shape_Desc s;
+    for (int i = 0; i < points; i++) {
+        double a = 2 * PI * i / points;
+        s.points.push_back({(int)(186 * std::cos(a)), (i % 3 - 1) * 130, (int)(450 * std::sin(a))});
+    }
+    s.normals = {{0, 4096, 0}};
+    const int types[2] = {FAMILY_3PT_PICT * 4 + MK_FACE_LIT, FAMILY_4PT_PICT * 4 + MK_FACE_LIT};
+    const int counts[2] = {triangles, quads};
+    for (int k = 0; k < 2; k++) {
+        if (counts[k] == 0) continue;
+        Shape_Group g;
+        g.type = types[k];
+        for (int i = 0; i < counts[k]; i++) {
+            Shape_Face f;
+            for (int c = 0; c < 4; c++)
+                f.index[c] = (i + c) % points;
+            g.faces.push_back(f);
+        }
+        s.groups.push_back(g);
+    }
+    return s;
+}
+
+// Strip heading byte of a forward direction: h = (192 - H / 16) & 255, H in 4096 per turn
+// from +z towards +x.
+int heading_byte(double dx, double dz) {
+    int H = ((int)std::lround(std::atan2(dx, dz) * 4096 / (2 * PI)) + 4096) & 4095;
+    return (192 - H / 16) & 255;
+}
+
+// A closed ring of type-1 strips, driven anticlockwise seen from above, columns growing
+// outwards (to the driver's left). Slot 1: the strip count, then the strips; slot 2: N + 1
+// rows of width + 1 vertices, the last row on the first.
+void circuit(int strips, int width, Bytes* slot1, Bytes* slot2) {
+    const double radius = strips * (double)STRIP_LENGTH / (2 * PI);
+    const int size = STRIP_HEAD + CELL * width;
+    Put_U32(*slot1, (uint32_t)strips);
+    for (int k = 0; k < strips; k++) {
+        double a = 2 * PI * (k + 0.5) / strips;
+        int h = heading_byte(-std::sin(a), std::cos(a));
+        Put_U8(*slot1, 1);
+        Put_U8(*slot1, (uint32_t)width);
+        Put_U8(*slot1, 0);
+        Put_U8(*slot1, 0);
+        Put_U8(*slot1, 40);
+        Put_U8(*slot1, (uint32_t)h);
+        for (int i = 6; i < 14; i++)
+            Put_U8(*slot1, 0);
+        Put_I16(*slot1, 0);
+        Put_U16(*slot1, (uint32_t)(k * (width + 1)));
+        Put_U16(*slot1, 0);
+        Put_U32(*slot1, k == strips - 1 ? 0 : (uint32_t)((k + 1) * size));
+        Put_U32(*slot1, (uint32_t)((k == 0 ? strips - 1 : k - 1) * size));
+        Put_U32(*slot1, 0);
+        Put_U8(*slot1, 0xFF);
+        Put_U8(*slot1, 0);
+        Put_U8(*slot1, 0xFF);
+        Put_U8(*slot1, 0);
+        for (int c = 0; c < width; c++) {
+            Put_U8(*slot1, 0);
+            Put_U8(*slot1, (uint32_t)h);
+            for (int i = 0; i < 12; i++)
+                Put_U8(*slot1, 0);
+        }
+    }
+    for (int r = 0; r <= strips; r++) {
+        double a = 2 * PI * (r % strips) / strips;
+        for (int c = 0; c <= width; c++) {
+            double rc = radius + c * CELL_WIDTH;
+            Put_I32(*slot2, (int32_t)std::lround(rc * std::cos(a)));
+            Put_I32(*slot2, 0);
+            Put_I32(*slot2, (int32_t)std::lround(rc * std::sin(a)));
+        }
+    }
+}
+
+// The bowl's 32 x 32 cells and its vertex lattice at x = 1000 c - 16000, z = 1000 r - 16000.
+void bowl(Bytes* slot1, Bytes* slot2) {
+    for (int i = 0; i < MK_BOWL_SIDE * MK_BOWL_SIDE; i++)
+        for (int b = 0; b < CELL; b++)
+            Put_U8(*slot1, 0);
+    for (int r = 0; r < MK_BOWL_SIDE; r++)
+        for (int c = 0; c < MK_BOWL_SIDE; c++) {
+            Put_I32(*slot2, 1000 * c - 16000);
+            Put_I32(*slot2, 0);
+            Put_I32(*slot2, 1000 * r - 16000);
+        }
+}
+
+std::string check(const std::string& error, const std::string& what) {
+    return error.empty() ? "" : what + ": " + error;
+}
+
+#define TRY(expr, what)                                                                            \
+    do {                                                                                           \
+        std::string e_ = check((expr), (what));                                                    \
+        if (!e_.empty()) return e_;                                                                \
+    } while (0)
+
+std::string one_level(int level, std::vector<Archive_File>* files, Manifest* manifest) {
+    const std::string dir = level_dir(level);
+    const Palette pal = Palette_Standard();
+    uint8_t row8[256];
+    for (int t = 0; t < 256; t++)
+        row8[t] = (uint8_t)t;
+    const std::vector<Clut> cluts = {Clut_From_Row8(pal, row8)};
+    const uint8_t ground = (uint8_t)Palette_Nearest(pal, 88, 88, 96, true);
+
+    // One texture for every face, one picture per sprite name.
+    std::vector<Texture_Image> tex = {image("GROUND", 64, 64, ground)};
+    std::vector<std::string> names =
+        level == 15 ? std::vector<std::string>{"HELMET"} : animation_names(level);
+    for (size_t i = 0; i < names.size(); i++)
+        tex.push_back(image(
+            names[i], 16, 16,
+            (uint8_t)Palette_Nearest(pal, 8 + 24 * (i % 10), 248 - 16 * (i % 15), 128, true)));
+    TRY(Texture_Pack(tex, 0, 4), dir + " textures");
+    std::vector<Bytes> tx_files;
+    TRY(Texture_Files(tex, 256 * 1024, &tx_files), dir + " texture files");
+
+    std::vector<Sprite_Entry> sprites;
+    for (size_t i = 1; i < tex.size(); i++) {
+        Sprite_Entry s;
+        s.name = tex[i].name;
+        s.tx = tex[i].x;
+        s.ty = tex[i].y;
+        s.tw = tex[i].w;
+        s.th = tex[i].h;
+        sprites.push_back(s);
+    }
+    Bytes sprite_table;
+    TRY(Sprite_Info_File(sprites, &sprite_table), dir + " sprites");
+
+    const Texture_Image& g = tex[0];
+    std::vector<Texture_Def_Desc> defs = {
+        Texture_Def_Rect(g.y / MK_PAGE_SIDE, g.x, g.y % MK_PAGE_SIDE, g.w, g.h)};
+    std::vector<Bytes> slots(MK_LEVEL_SLOTS);
+    slots[MK_SLOT_TEXTURE_DEFS] = Texture_Defs_File(defs);
+    auto shape = [&](int slot, const Shape_Desc& s) {
+        Shape_Desc d = s;
+        d.identity = (uint16_t)slot;
+        return check(Shape_Build(d, (int)defs.size(), (int)cluts.size(), &slots[slot]),
+                     dir + " slot " + std::to_string(slot));
+    };
+    const int text_quad = FAMILY_4PT_TEXT * 4;
+    Bytes spr;
+    if (level == 15) {
+        std::string e = shape(21, square(160, 0, text_quad));
+        if (!e.empty()) return e;
+        spr = sprite_table;
+    } else {
+        Bytes s1, s2, s0;
+        if (level < 8)
+            circuit(MK_CIRCUIT_STRIPS[level], level == 7 ? 6 : 5, &s1, &s2);
+        else
+            bowl(&s1, &s2);
+        // One scenery block entry: an empty block (bowls) or an empty stream that no strip
+        // ever asks for (circuits).
+        Put_U32(s0, 4);
+        Put_U32(s0, 0);
+        slots[0] = s0;
+        slots[1] = s1;
+        slots[2] = s2;
+        slots[3] = sprite_table;
+        const int lit_text_tri = FAMILY_3PT_TEXT * 4 + MK_FACE_LIT;
+        const int lit_text_quad = FAMILY_4PT_TEXT * 4 + MK_FACE_LIT;
+        for (int slot : {5, 6, 18, 21, 22})
+            TRY(shape(slot, square(97, 0, lit_text_quad)), "");
+        for (int slot = 7; slot <= 14; slot++)
+            TRY(shape(slot, square(1250, 1250, text_quad)), "");
+        TRY(shape(15, car_model(60, 0, 15)), "");
+        TRY(shape(16, car_model(102, 28, 27)), "");
+        TRY(shape(17, car_model(107, 74, 25)), "");
+        // Bonnet and boot lid: their painted groups are at least 16 triangles and 4 quads,
+        // and 6 quads.
+        Shape_Desc bonnet = car_model(24, 16, 4);
+        bonnet.groups[0].type = lit_text_tri;
+        bonnet.groups[1].type = lit_text_quad;
+        TRY(shape(19, bonnet), "");
+        Shape_Desc boot = car_model(12, 0, 6);
+        boot.groups[0].type = lit_text_quad;
+        TRY(shape(20, boot), "");
+    }
+    Bytes dat = Level_Data_File(slots);
+    Bytes pal_file = Palette_File(pal), clt = Clut_File(cluts);
+    if (pal_file.size() != 1024) return dir + "\\LEVEL.PAL must be 1024 bytes";
+    if (clt.size() > CLUT_SPACE_BYTES) return dir + "\\LEVEL.CLT larger than the CLUT space";
+
+    Level_Load load;
+    load.level = dir;
+    for (const Bytes& t : tx_files)
+        load.textures.push_back(&t);
+    load.kept = {&dat};
+    if (!spr.empty()) load.kept.push_back(&spr);
+    TRY(Check_Level_Buffer(load), dir);
+
+    for (size_t i = 0; i < tx_files.size(); i++)
+        files->push_back({dir + "\\LEVEL.TX" + std::to_string(i), tx_files[i]});
+    files->push_back({dir + "\\LEVEL.PAL", pal_file});
+    files->push_back({dir + "\\LEVEL.CLT", clt});
+    files->push_back({dir + "\\LEVEL.DAT", dat});
+    if (!spr.empty()) files->push_back({dir + "\\LEVEL.SPR", spr});
+    std::string kind = level == 15 ? "results" : level < 8 ? "circuit" : "bowl";
+    std::string strips =
+        level >= 1 && level < 8 ? " " + std::to_string(MK_CIRCUIT_STRIPS[level]) : "";
+    Manifest_Add(*manifest, "level", dir + " " + kind + strips);
+    return "";
+}
+
+} // namespace
+
+std::string Race_Levels(std::vector<Archive_File>* files, Manifest* manifest) {
+    for (int level : MK_RACE_LEVELS)
+        TRY(one_level(level, files, manifest), "");
+    return one_level(15, files, manifest);
+}
