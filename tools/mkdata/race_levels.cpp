@@ -5,20 +5,21 @@
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sprites.h"
 #include "tools/mkdata/textures.h"
+#include "tools/mkdata/car_models.h"
+#include "tools/mkdata/tracks.h"
 
 #include <cmath>
 #include <cstdio>
 
 // Level 5's grid needs strips 3..23; the others are as long as the fixed tables of their
-// levels require (level 7 also needs strips 434..449 six cells wide).
-const int MK_CIRCUIT_STRIPS[8] = {0, 268, 657, 536, 615, 40, 244, 574};
+// levels require (level 7 also needs strips 434..449 six cells wide and a branch numbered
+// 570..573).
+const int MK_CIRCUIT_STRIPS[8] = {0, 268, 657, 536, 615, 40, 244, 570};
 const int MK_RACE_LEVELS[11] = {5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
-constexpr int STRIP_HEAD = 36, CELL = 14;
-constexpr int CELL_WIDTH = 400, STRIP_LENGTH = 940;
 
 std::string level_dir(int level) {
     char name[8];
@@ -108,72 +109,6 @@ Shape_Desc car_model(int points, int triangles, int quads) {
     return s;
 }
 
-// Strip heading byte of a forward direction: h = (192 - H / 16) & 255, H in 4096 per turn
-// from +z towards +x.
-int heading_byte(double dx, double dz) {
-    int H = ((int)std::lround(std::atan2(dx, dz) * 4096 / (2 * PI)) + 4096) & 4095;
-    return (192 - H / 16) & 255;
-}
-
-// A closed ring of type-1 strips, driven anticlockwise seen from above, columns growing
-// outwards (to the driver's left). Slot 1: the strip count, then the strips; slot 2: N + 1
-// rows of width + 1 vertices, the last row on the first.
-void circuit(int strips, int width, Bytes* slot1, Bytes* slot2) {
-    const double radius = strips * (double)STRIP_LENGTH / (2 * PI);
-    const int size = STRIP_HEAD + CELL * width;
-    Put_U32(*slot1, (uint32_t)strips);
-    for (int k = 0; k < strips; k++) {
-        double a = 2 * PI * (k + 0.5) / strips;
-        int h = heading_byte(-std::sin(a), std::cos(a));
-        Put_U8(*slot1, 1);
-        Put_U8(*slot1, (uint32_t)width);
-        Put_U8(*slot1, 0);
-        Put_U8(*slot1, 0);
-        Put_U8(*slot1, 40);
-        Put_U8(*slot1, (uint32_t)h);
-        for (int i = 6; i < 14; i++)
-            Put_U8(*slot1, 0);
-        Put_I16(*slot1, 0);
-        Put_U16(*slot1, (uint32_t)(k * (width + 1)));
-        Put_U16(*slot1, 0);
-        Put_U32(*slot1, k == strips - 1 ? 0 : (uint32_t)((k + 1) * size));
-        Put_U32(*slot1, (uint32_t)((k == 0 ? strips - 1 : k - 1) * size));
-        Put_U32(*slot1, 0);
-        Put_U8(*slot1, 0xFF);
-        Put_U8(*slot1, 0);
-        Put_U8(*slot1, 0xFF);
-        Put_U8(*slot1, 0);
-        for (int c = 0; c < width; c++) {
-            Put_U8(*slot1, 0);
-            Put_U8(*slot1, (uint32_t)h);
-            for (int i = 0; i < 12; i++)
-                Put_U8(*slot1, 0);
-        }
-    }
-    for (int r = 0; r <= strips; r++) {
-        double a = 2 * PI * (r % strips) / strips;
-        for (int c = 0; c <= width; c++) {
-            double rc = radius + c * CELL_WIDTH;
-            Put_I32(*slot2, (int32_t)std::lround(rc * std::cos(a)));
-            Put_I32(*slot2, 0);
-            Put_I32(*slot2, (int32_t)std::lround(rc * std::sin(a)));
-        }
-    }
-}
-
-// The bowl's 32 x 32 cells and its vertex lattice at x = 1000 c - 16000, z = 1000 r - 16000.
-void bowl(Bytes* slot1, Bytes* slot2) {
-    for (int i = 0; i < MK_BOWL_SIDE * MK_BOWL_SIDE; i++)
-        for (int b = 0; b < CELL; b++)
-            Put_U8(*slot1, 0);
-    for (int r = 0; r < MK_BOWL_SIDE; r++)
-        for (int c = 0; c < MK_BOWL_SIDE; c++) {
-            Put_I32(*slot2, 1000 * c - 16000);
-            Put_I32(*slot2, 0);
-            Put_I32(*slot2, 1000 * r - 16000);
-        }
-}
-
 std::string check(const std::string& error, const std::string& what) {
     return error.empty() ? "" : what + ": " + error;
 }
@@ -238,9 +173,9 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
     } else {
         Bytes s1, s2, s0;
         if (level < 8)
-            circuit(MK_CIRCUIT_STRIPS[level], level == 7 ? 6 : 5, &s1, &s2);
+            TRY(Mk_Track_Slots(Mk_Circuit(level), &s1, &s2), dir + " strips");
         else
-            bowl(&s1, &s2);
+            Mk_Bowl_Slots(level, &s1, &s2);
         // One scenery block entry: an empty block (bowls) or an empty stream that no strip
         // ever asks for (circuits).
         Put_U32(s0, 4);
@@ -255,9 +190,9 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
             TRY(shape(slot, square(97, 0, lit_text_quad)), "");
         for (int slot = 7; slot <= 14; slot++)
             TRY(shape(slot, square(1250, 1250, text_quad)), "");
-        TRY(shape(15, car_model(60, 0, 15)), "");
-        TRY(shape(16, car_model(102, 28, 27)), "");
-        TRY(shape(17, car_model(107, 74, 25)), "");
+        TRY(shape(15, Mk_Car_Model(MK_CAR_LOW, 0, 0)), "");
+        TRY(shape(16, Mk_Car_Model(MK_CAR_MID, 0, 0)), "");
+        TRY(shape(17, Mk_Car_Model(MK_CAR_HIGH, 0, 0)), "");
         // Bonnet and boot lid: their painted groups are at least 16 triangles and 4 quads,
         // and 6 quads.
         Shape_Desc bonnet = car_model(24, 16, 4);

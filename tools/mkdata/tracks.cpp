@@ -1,0 +1,236 @@
+#include "tools/mkdata/tracks.h"
+#include "tools/mkdata/race_levels.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr int STRIP_HEAD = 36, CELL = 14;
+constexpr int CELL_WIDTH = 400, STRIP_LENGTH = 940;
+
+// Strip heading byte of a forward direction: h = (192 - H / 16) & 255, H in 4096 per turn
+// from +z towards +x.
+int heading_byte(double dx, double dz) {
+    int H = ((int)std::lround(std::atan2(dx, dz) * 4096 / (2 * PI)) + 4096) & 4095;
+    return (192 - H / 16) & 255;
+}
+
+// A ring of stations driven anticlockwise seen from above; columns grow outwards, to the
+// driver's left. Station t may be fractional; the ring closes after `stations`.
+struct Ring {
+    int stations;
+    double inner;  // radius of column 0's outer edge
+    int hills;     // hills per lap
+    double height; // their height
+
+    Mk_Vertex at(double t, int column) const {
+        double a = 2 * PI * t / stations;
+        double r = inner + column * CELL_WIDTH;
+        double y = height * std::sin(2 * PI * hills * t / stations);
+        return {(int)std::lround(r * std::cos(a)), (int)std::lround(y),
+                (int)std::lround(r * std::sin(a))};
+    }
+    std::vector<Mk_Vertex> row(double t, int first, int width) const {
+        std::vector<Mk_Vertex> v;
+        for (int c = 0; c <= width; c++)
+            v.push_back(at(t, first + c));
+        return v;
+    }
+    Mk_Strip strip(double from, double to, int first, int width) const {
+        Mk_Strip s;
+        s.row0 = row(from, first, width);
+        s.row1 = row(to, first, width);
+        return s;
+    }
+};
+
+// Widens main strips fork .. merge by branch_width columns on their left and runs a branch of
+// branch_strips strips beside the main line from the end of the fork to the start of the merge.
+void add_branch(const Ring& ring, Mk_Track* t, int fork, int merge, int branch_strips,
+                int branch_width, const std::vector<int>& triggers) {
+    const int width = (int)t->strips[fork].row0.size() - 1;
+    for (int k : {fork, merge}) {
+        Mk_Strip& s = t->strips[k];
+        s.row0 = ring.row(k, 0, width + branch_width);
+        s.row1 = ring.row(k + 1, 0, width + branch_width);
+    }
+    t->strips[fork].type = 8;
+    t->strips[merge].type = 9;
+    const int first = (int)t->strips.size();
+    const double from = fork + 1, length = merge - fork - 1;
+    for (int j = 0; j < branch_strips; j++) {
+        Mk_Strip s = ring.strip(from + length * j / branch_strips,
+                                from + length * (j + 1) / branch_strips, width, branch_width);
+        s.prev = j == 0 ? fork : first + j - 1;
+        s.next = j == branch_strips - 1 ? merge : first + j + 1;
+        if (j < (int)triggers.size()) s.trigger = triggers[j];
+        s.speed = 20;
+        t->strips.push_back(s);
+    }
+    t->strips[fork].branch = first;
+    t->strips[merge].branch = first + branch_strips - 1;
+}
+
+void put_vertex(Bytes& out, const Mk_Vertex& v) {
+    Put_I32(out, v.x);
+    Put_I32(out, v.y);
+    Put_I32(out, v.z);
+}
+
+// Whether a's end edge from column shift_a on lies on b's start edge from column shift_b on.
+bool meets(const Mk_Strip& a, int shift_a, const Mk_Strip& b, int shift_b) {
+    if (shift_a < 0 || shift_b < 0) return false;
+    for (size_t i = 0; i + shift_a < a.row1.size() && i + shift_b < b.row0.size(); i++) {
+        const Mk_Vertex &p = a.row1[i + shift_a], &q = b.row0[i + shift_b];
+        if (p.x != q.x || p.y != q.y || p.z != q.z) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Mk_Track Mk_Circuit(int level) {
+    const int m = MK_CIRCUIT_STRIPS[level];
+    const int width = level == 7 ? 6 : 5;
+    Ring ring;
+    ring.stations = m;
+    ring.inner = m * (double)STRIP_LENGTH / (2 * PI) - width * CELL_WIDTH / 2.0;
+    ring.hills = m / 60 > 1 ? m / 60 : 1;
+    ring.height = level == 5 ? 300 : 600;
+    Mk_Track t;
+    for (int k = 0; k < m; k++) {
+        Mk_Strip s = ring.strip(k, k + 1, 0, width);
+        s.next = k == m - 1 ? 0 : k + 1;
+        s.prev = k == 0 ? m - 1 : k - 1;
+        t.strips.push_back(s);
+    }
+    t.main_strips = m;
+    // Level 5: a pit lane of seven strips beside main strips 31..35 (entry, stop, exit).
+    if (level == 5) add_branch(ring, &t, 30, 36, 7, 2, {3, 0, 0, 5, 0, 0, 4});
+    // Level 7: the grid's last four slots stand on a branch beside strips 430..433.
+    if (level == 7) add_branch(ring, &t, 429, 434, 4, 3, {});
+    return t;
+}
+
+std::vector<uint32_t> Mk_Strip_Offsets(const Mk_Track& t) {
+    std::vector<uint32_t> at;
+    uint32_t offset = 0;
+    for (const Mk_Strip& s : t.strips) {
+        at.push_back(offset);
+        offset += STRIP_HEAD + CELL * (uint32_t)(s.row0.size() - 1);
+    }
+    return at;
+}
+
+std::string Mk_Track_Slots(const Mk_Track& t, Bytes* slot1, Bytes* slot2) {
+    const int n = (int)t.strips.size();
+    if (n == 0 || t.main_strips < 1 || t.main_strips > n) return "no main line";
+    if (n > 1024) return "more strips than strip numbers";
+    const std::vector<uint32_t> at = Mk_Strip_Offsets(t);
+    for (int k = 0; k < n; k++) {
+        const Mk_Strip& s = t.strips[k];
+        const std::string which = "strip " + std::to_string(k);
+        const int w = (int)s.row0.size() - 1;
+        if (w < 1 || w > 127 || s.row1.size() != s.row0.size()) return which + ": bad width";
+        if (s.type < 1 || s.type > 11) return which + ": type outside 1..11";
+        for (int link : {s.next, s.prev})
+            if (link < 0 || link >= n) return which + ": link outside the track";
+        if ((s.type == 8 || s.type == 9) && (s.branch < 0 || s.branch >= n))
+            return which + ": fork or merge without a branch";
+        // Its end edge is the start edge of the strips it leads to, column for column: a
+        // branch leaves on the fork's last columns and rejoins on the merge's last columns.
+        const Mk_Strip& next = t.strips[s.next];
+        const int nw = (int)next.row0.size() - 1;
+        const bool into_merge = next.type == 9 && next.branch == k;
+        if (!meets(s, 0, next, into_merge ? nw - w : 0))
+            return which + ": its end edge does not meet the next strip";
+        if (s.type == 8) {
+            const Mk_Strip& b = t.strips[s.branch];
+            if (!meets(s, w - ((int)b.row0.size() - 1), b, 0))
+                return which + ": its end edge does not meet its branch";
+        }
+    }
+    Put_U32(*slot1, (uint32_t)n);
+    int vertex = 0;
+    for (int k = 0; k < n; k++) {
+        const Mk_Strip& s = t.strips[k];
+        const int w = (int)s.row0.size() - 1;
+        const Mk_Vertex &a = s.row0[w / 2], &b = s.row1[w / 2];
+        const int h = heading_byte(b.x - a.x, b.z - a.z);
+        Put_U8(*slot1, (uint32_t)s.type);
+        Put_U8(*slot1, (uint32_t)w);
+        Put_U8(*slot1, (uint32_t)s.trigger);
+        Put_U8(*slot1, 0);
+        Put_U8(*slot1, (uint32_t)s.speed);
+        Put_U8(*slot1, (uint32_t)h);
+        for (int i = 6; i < 14; i++)
+            Put_U8(*slot1, 0);
+        Put_I16(*slot1, 0);
+        if (vertex + 2 * (w + 1) > 65535) return "more vertices than a strip can index";
+        Put_U16(*slot1, (uint32_t)vertex);
+        Put_U16(*slot1, 0);
+        Put_U32(*slot1, at[s.next]);
+        Put_U32(*slot1, at[s.prev]);
+        Put_U32(*slot1, s.branch >= 0 ? at[s.branch] : 0);
+        Put_U8(*slot1, 0xFF); // no scenery blocks
+        Put_U8(*slot1, 0);
+        Put_U8(*slot1, 0xFF);
+        Put_U8(*slot1, 0);
+        for (int c = 0; c < w; c++) {
+            Put_U8(*slot1, 0);
+            Put_U8(*slot1, (uint32_t)h);
+            for (int i = 0; i < 12; i++)
+                Put_U8(*slot1, 0);
+        }
+        // Each strip has its own two rows: row 1 starts width + 1 after row 0.
+        for (const Mk_Vertex& v : s.row0)
+            put_vertex(*slot2, v);
+        for (const Mk_Vertex& v : s.row1)
+            put_vertex(*slot2, v);
+        vertex += 2 * (w + 1);
+    }
+    return "";
+}
+
+int Mk_Bowl_Height(int level, int x, int z) {
+    const double r = std::sqrt((double)x * x + (double)z * z);
+    // Every floor rises from radius 12800 towards the wall.
+    double y = r > 12800 ? (r - 12800) * (r - 12800) / 2500 : 0;
+    if (y > 3000) y = 3000;
+    auto ramp = [&](double inside, double outside, double depth) {
+        if (r <= inside) return depth;
+        if (r >= outside) return 0.0;
+        return depth * (outside - r) / (outside - inside);
+    };
+    switch (level) {
+    case 9: // a shallow dish
+        y += ramp(4000, 11000, -300);
+        break;
+    case 10: // a sunken arena floor
+        y += ramp(8000, 11000, -1500);
+        break;
+    case 11: // the pit in the middle: below -300 a car is wrecked
+        y += ramp(3000, 5500, -900);
+        break;
+    default:
+        break;
+    }
+    return (int)std::lround(y);
+}
+
+void Mk_Bowl_Slots(int level, Bytes* slot1, Bytes* slot2) {
+    constexpr int SIDE = 32;
+    for (int r = 0; r < SIDE; r++)
+        for (int c = 0; c < SIDE; c++) {
+            const int x = 1000 * c - 16000, z = 1000 * r - 16000;
+            // Loose ground (surface type 1) beyond the wall.
+            const bool loose = std::sqrt((double)x * x + (double)z * z) > 15500;
+            Put_U8(*slot1, loose ? 2 : 0);
+            for (int b = 1; b < CELL; b++)
+                Put_U8(*slot1, 0);
+            Put_I32(*slot2, x);
+            Put_I32(*slot2, Mk_Bowl_Height(level, x, z));
+            Put_I32(*slot2, z);
+        }
+}

@@ -1,0 +1,39 @@
+// The ground of the race levels: the strips and vertices of the circuits (level data slots 1
+// and 2) and the 32 x 32 height fields of the bowls.
+#pragma once
+
+#include "tools/mkdata/writers.h"
+
+struct Mk_Vertex {
+    int x, y, z;
+};
+
+// One strip: its type, trigger, its two rows of width + 1 vertices (row 0 at its start edge,
+// row 1 at its end edge) and its links as indices into the track's strip list.
+struct Mk_Strip {
+    int type = 1, trigger = 0, speed = 40;
+    std::vector<Mk_Vertex> row0, row1;
+    int next = 0, prev = 0, branch = -1;
+};
+
+// A circuit: the main line first, in driving order, its last strip leading to the first; then
+// the branch strips.
+struct Mk_Track {
+    std::vector<Mk_Strip> strips;
+    int main_strips = 0;
+};
+
+// Strip offsets in the written strip list, by strip index.
+std::vector<uint32_t> Mk_Strip_Offsets(const Mk_Track& track);
+
+// Checks the track (links, widths, rows that meet) and writes slots 1 and 2.
+std::string Mk_Track_Slots(const Mk_Track& track, Bytes* slot1, Bytes* slot2);
+
+// The circuit of a level 1..7: a hilly ring of MK_CIRCUIT_STRIPS main-line strips. Level 5
+// has a pit lane that leaves at a fork and rejoins at a merge, level 7 a branch beside its grid.
+Mk_Track Mk_Circuit(int level);
+
+// A bowl's cells and its vertex lattice at x = 1000 c - 16000, z = 1000 r - 16000, with the
+// level's height field (level 11 with a pit in the middle).
+void Mk_Bowl_Slots(int level, Bytes* slot1, Bytes* slot2);
+int Mk_Bowl_Height(int level, int x, int z);
