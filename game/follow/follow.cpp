@@ -30,6 +30,17 @@ i32 strip_total;  // strips reachable through any link, main line and branches
 u32 strip_queue[MAX_STRIPS];
 u8 strip_seen[LEVEL_DATA_BUFFER_SIZE / 8];
 
+// Bytes of a slot: up to the next slot that starts after it, or to the end of the file.
+i32 slot_extent(i32 slot) {
+    const u32 start = level_data->slot[slot];
+    u32 end = (u32)level_data_length;
+    for (i32 other = 0; other < LEVEL_DATA_SLOTS; other++) {
+        const u32 at = level_data->slot[other];
+        if (at > start && at < end) end = at;
+    }
+    return (i32)(end - start);
+}
+
 bool bowl() {
     return current_level >= FIRST_BOWL_LEVEL;
 }
@@ -146,7 +157,7 @@ void check_all_strips() {
 }
 
 void init_bowl() {
-    if (Level_Slot_Room(1) < BOWL_CELLS * (i32)sizeof(Strip_Cell) || vertex_count < BOWL_CELLS)
+    if (slot_extent(1) < BOWL_CELLS * (i32)sizeof(Strip_Cell) || vertex_count < BOWL_CELLS)
         data_error("the bowl grid needs %d cells and vertices", BOWL_CELLS);
     Strip_Cell* cells = (Strip_Cell*)strip_data;
     for (i32 row = 0; row < BOWL_SIDE; row++)
@@ -164,7 +175,7 @@ void init_bowl() {
 }
 
 void init_circuit() {
-    strip_room = Level_Slot_Room(1) - 4;
+    strip_room = slot_extent(1) - 4;
     if (strip_room < (i32)sizeof(Track_Strip)) data_error("no strips");
     check_all_strips();
 
@@ -226,7 +237,7 @@ Strip_Cell* Follow_Cell(const Follow_Data* fd) {
 void Init_Track_Follow_Data() {
     strip_data = Level_Slot(1);
     strip_vertex = (Track_Vertex*)Level_Slot(2);
-    vertex_count = Level_Slot_Room(2) / (i32)sizeof(Track_Vertex);
+    vertex_count = slot_extent(2) / (i32)sizeof(Track_Vertex);
     num_strips = 0;
     strip_total = 0;
     if (bowl())

@@ -24,10 +24,10 @@ std::string Mkdata_Write_All(const std::string& dir) {
     error = Race_Levels(&files, &manifest);
     if (!error.empty()) return error;
 
-    error = Check_Names_Present(files, {"LEV0\\LEVEL.TX0", "LEV0\\LEVEL.PAL", "LEV0\\LEVEL.CLT",
-                                        "LEV0\\LEVEL.DAT", "LEV0\\LEVEL.SPR", "LEV0\\FONT.BNK",
-                                        "LEV0\\COPYRIGH.BMP", "LEV0\\LOADING.BMP",
-                                        "VAGS\\BANK1.SBK"});
+    error =
+        Check_Names_Present(files, {"LEV0\\LEVEL.TX0", "LEV0\\LEVEL.PAL", "LEV0\\LEVEL.CLT",
+                                    "LEV0\\LEVEL.DAT", "LEV0\\LEVEL.SPR", "LEV0\\FONT.BNK",
+                                    "LEV0\\COPYRIGH.BMP", "LEV0\\LOADING.BMP", "VAGS\\BANK1.SBK"});
     if (!error.empty()) return error;
     error = Archive_Write((fs::path(dir) / "DIRINFO").string(), files);
     if (!error.empty()) return error;

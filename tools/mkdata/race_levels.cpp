@@ -172,9 +172,11 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         spr = sprite_table;
     } else {
         Bytes s1, s2, s0;
-        if (level < 8)
-            TRY(Mk_Track_Slots(Mk_Circuit(level), &s1, &s2), dir + " strips");
-        else
+        if (level < 8) {
+            const Mk_Track track = Mk_Circuit(level);
+            TRY(Mk_Track_Check(track), dir + " strips");
+            TRY(Mk_Track_Slots(track, &s1, &s2), dir + " strips");
+        } else
             Mk_Bowl_Slots(level, &s1, &s2);
         // One scenery block entry: an empty block (bowls) or an empty stream that no strip
         // ever asks for (circuits).

@@ -123,11 +123,10 @@ std::vector<uint32_t> Mk_Strip_Offsets(const Mk_Track& t) {
     return at;
 }
 
-std::string Mk_Track_Slots(const Mk_Track& t, Bytes* slot1, Bytes* slot2) {
+std::string Mk_Track_Check(const Mk_Track& t) {
     const int n = (int)t.strips.size();
     if (n == 0 || t.main_strips < 1 || t.main_strips > n) return "no main line";
     if (n > 1024) return "more strips than strip numbers";
-    const std::vector<uint32_t> at = Mk_Strip_Offsets(t);
     for (int k = 0; k < n; k++) {
         const Mk_Strip& s = t.strips[k];
         const std::string which = "strip " + std::to_string(k);
@@ -151,6 +150,17 @@ std::string Mk_Track_Slots(const Mk_Track& t, Bytes* slot1, Bytes* slot2) {
                 return which + ": its end edge does not meet its branch";
         }
     }
+    return "";
+}
+
+std::string Mk_Track_Slots(const Mk_Track& t, Bytes* slot1, Bytes* slot2) {
+    const int n = (int)t.strips.size();
+    if (n == 0) return "no strips";
+    for (const Mk_Strip& s : t.strips)
+        for (int link : {s.next, s.prev, s.branch})
+            if (link < -1 || link >= n || (link < 0 && link != s.branch))
+                return "a link outside the track";
+    const std::vector<uint32_t> at = Mk_Strip_Offsets(t);
     Put_U32(*slot1, (uint32_t)n);
     int vertex = 0;
     for (int k = 0; k < n; k++) {

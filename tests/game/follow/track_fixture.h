@@ -1,0 +1,27 @@
+// Tracks for tests: level data files that hold a track, loaded as the level load and
+// Init_Level_Data leave them, then set up by Init_Track_Follow_Data.
+#pragma once
+
+#include "game/follow/follow.h"
+#include "tools/mkdata/tracks.h"
+
+// A straight track along +z: strip k runs from z = 1000 k to 1000 (k + 1), column c from
+// x = 1000 c to 1000 (c + 1), on the plane y = x / 4 + z / 10 (or flat at 0). The last strip
+// leads to the first.
+Mk_Track Straight_Track(int strips, int width, bool sloped = true);
+// The plane of the straight track.
+inline i32 Straight_Height(i32 x, i32 z) {
+    return x / 4 + z / 10;
+}
+
+// A level data file with slots 1 and 2.
+Bytes Track_Dat(const Bytes& slot1, const Bytes& slot2);
+// The generated LEVEL.DAT of a level.
+const Bytes& Generated_Dat(int level);
+
+// Puts dat into the level data buffer as the current level's file and sets the track up.
+void Load_Track_Dat(int level, const Bytes& dat);
+void Load_Track(int level, const Mk_Track& track);
+
+// A follow record at the centre of a cell of a circuit, its height mapped.
+Follow_Data Follow_At(u32 strip, i32 column);
