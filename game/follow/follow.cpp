@@ -4,6 +4,7 @@
 #include "game/initcode/init.h"
 #include "game/racetype.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -151,6 +152,14 @@ void check_all_strips() {
         if (s->type == STRIP_FORK || s->type == STRIP_MERGE) visit(s->branch, offset);
     }
     strip_total = tail;
+    // The set-up writes into the strips, so no strip may share bytes with another.
+    std::sort(strip_queue, strip_queue + tail);
+    for (i32 i = 1; i < tail; i++) {
+        const Track_Strip* before = Strip_At(strip_queue[i - 1]);
+        if (strip_queue[i - 1] + sizeof(Track_Strip) + before->width * sizeof(Strip_Cell) >
+            strip_queue[i])
+            data_error("strips at %u and %u overlap", strip_queue[i - 1], strip_queue[i]);
+    }
     if (strip_total > MAX_STRIP_NUMBERS)
         data_error("%d strips, more than the %d a strip number can count", strip_total,
                    MAX_STRIP_NUMBERS);

@@ -1,0 +1,134 @@
+#include "game/follow/follow.h"
+#include "game/handling/handling.h"
+#include "game/handling/info.h"
+#include "game/racetype.h"
+#include "tests/game/follow/track_fixture.h"
+#include "tests/support/fatal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Grid : ::testing::Test {
+    void SetUp() override {
+        saved_order_ = std::vector<u8>(car_order, car_order + MAX_CARS);
+        num_player_cars = 1;
+        race_car = CAR_CLASS_ROOKIE;
+    }
+    void TearDown() override {
+        std::copy(saved_order_.begin(), saved_order_.end(), car_order);
+        current_level = 0;
+        num_cars = 20;
+    }
+    // The generated level set up as Init_Game does, then the grid.
+    static void grid(i32 level, i32 cars) {
+        Load_Track_Dat(level, Generated_Dat(level));
+        Init_Track_Strip_Numbers();
+        num_cars = cars;
+        Init_Race_Positions();
+        Init_Cars();
+    }
+    std::vector<u8> saved_order_;
+};
+
+TEST_F(Grid, CircuitSlotsStandOneStripApartInTwoAlternatingColumns) {
+    for (i32 i = 0; i < MAX_CARS; i++)
+        car_order[i] = (u8)(MAX_CARS - 1 - i); // car 19 on slot 0
+    for (i32 level = LEVEL_PINE_HILLS; level <= LEVEL_LIBERTY_CITY; level++) {
+        grid(level, 20);
+        const Grid_Start& g = grid_start[level];
+        for (i32 i = 0; i < 20; i++) {
+            const i32 k = car_order[i];
+            const Follow_Data& fd = car_fd[k];
+            EXPECT_EQ(fd.strip_number, g.strip - i) << level << " slot " << i;
+            EXPECT_EQ(fd.column, g.column + (i & 1) * g.step) << level << " slot " << i;
+            // At the centre of the cell, facing along the strip.
+            Follow_Data cell = fd;
+            Vector centre;
+            SVector angles = {};
+            Map_Orientation(&cell, &centre, &angles);
+            EXPECT_EQ(car[k].position.vx, centre.vx);
+            EXPECT_EQ(car[k].position.vy, centre.vy);
+            EXPECT_EQ(car[k].position.vz, centre.vz);
+            EXPECT_EQ(car[k].angles.vy, angles.vy);
+            EXPECT_EQ(car[k].angles.vx, 0);
+            EXPECT_EQ(car[k].angles.vz, 0);
+            EXPECT_EQ(fd.position.vx, centre.vx);
+            EXPECT_EQ(car_handling[k].pos.vz, centre.vz * 4096);
+            EXPECT_EQ(car_handling[k].ang.vy, angles.vy * 4096);
+        }
+    }
+    grid(LEVEL_BLACK_SAIL_VALLEY, 6);
+    const i32 columns[6] = {3, 2, 3, 2, 3, 2};
+    for (i32 i = 0; i < 6; i++)
+        EXPECT_EQ(car_fd[car_order[i]].column, columns[i]) << i;
+}
+
+TEST_F(Grid, Level7TakesEverySlotFromItsTable) {
+    grid(LEVEL_SCA_MOTORPLEX, 20);
+    for (i32 i = 0; i < 20; i++) {
+        EXPECT_EQ(car_fd[car_order[i]].strip_number, SCA_Data[i][0]) << i;
+        EXPECT_EQ(car_fd[car_order[i]].column, SCA_Data[i][1]) << i;
+    }
+    EXPECT_EQ(Strip_Number(Strip_At(car_fd[car_order[16]].strip)), 573); // on the branch
+}
+
+TEST_F(Grid, BowlCarsStandOnACircleFacingItsCentre) {
+    const struct {
+        i32 level, cars, car, x, z, heading;
+    } cases[] = {
+        {LEVEL_DEATH_BOWL, 1, 0, -12000, 0, 1024}, {LEVEL_COLOSSEUM, 1, 0, 0, -12000, 0},
+        {LEVEL_COLOSSEUM, 20, 5, 12000, 0, -1024}, {LEVEL_COLOSSEUM, 20, 10, 0, 12000, -2048},
+        {LEVEL_DEATH_BOWL, 20, 10, 0, -12000, 0},  {LEVEL_DEATH_BOWL, 20, 0, -12000, 0, 1024},
+        {LEVEL_THE_PIT, 4, 1, 12000, 0, -1024},    {LEVEL_RED_PIKE_ARENA, 4, 3, -12000, 0, -3072},
+    };
+    for (const auto& c : cases) {
+        grid(c.level, c.cars);
+        EXPECT_EQ(car[c.car].position.vx, c.x) << c.level << " " << c.car;
+        EXPECT_EQ(car[c.car].position.vy, 0);
+        EXPECT_EQ(car[c.car].position.vz, c.z) << c.level << " " << c.car;
+        EXPECT_EQ(car[c.car].angles.vy, c.heading) << c.level << " " << c.car;
+        EXPECT_EQ(car_fd[c.car].position.vx, c.x);
+        EXPECT_EQ(car_fd[c.car].position.vy, Mk_Bowl_Height(c.level, c.x, c.z));
+        EXPECT_EQ(car_info[c.car].line_strip, 0);
+    }
+}
+
+TEST_F(Grid, CarsStartStillWithTheirClassesFireAndLapPlaces) {
+    race_car = CAR_CLASS_AMATEUR;
+    i32 fires = 0;
+    for (i32 race = 0; race < 4; race++) {
+        grid(LEVEL_CAPRIO_COUNTY, 20);
+        for (i32 i = 2; i < 20; i++)
+            fires += car_handling[i].fire_budget == 300;
+    }
+    EXPECT_GT(fires, 10); // the others 0 or 300 at random
+    EXPECT_LT(fires, 62);
+    for (i32 i = 0; i < 20; i++) {
+        const Handling_Data& h = car_handling[i];
+        EXPECT_EQ(h.car_class, i == 0 ? CAR_CLASS_AMATEUR : CAR_CLASS_PRO) << i;
+        if (i < 2) {
+            EXPECT_EQ(h.fire_budget, 300) << i;
+        }
+        EXPECT_TRUE(h.fire_budget == 0 || h.fire_budget == 300);
+        EXPECT_EQ(h.motion_mode, MOTION_DRIVE);
+        EXPECT_EQ(h.vel.vx | h.vel.vz | h.ang_vel.vy | h.speed | h.throttle, 0);
+        EXPECT_EQ(h.no_fly_ticks, 16);
+        EXPECT_EQ(h.drive_factor, 4096);
+        EXPECT_EQ(h.drive_layout, 2);
+        EXPECT_EQ(h.shadow_level, 64);
+        // Slot i stands i strips behind strip 22, the strip before the line (lap position 23).
+        EXPECT_EQ(car_info[car_order[i]].line_strip, 39 - i);
+        EXPECT_EQ(car_info[car_order[i]].furthest_strip, 39 - i);
+        EXPECT_EQ(car_info[i].crossings, 0);
+    }
+    EXPECT_EQ(Now_Timing_Lap, 1);
+}
+
+TEST_F(Grid, ACarOrderEntryOutside0To19IsRefused) {
+    car_order[3] = 25;
+    EXPECT_FATAL(grid(LEVEL_CAPRIO_COUNTY, 20),
+                 "Init_Cars:", "LEV5: car_order entry 3 is 25, outside 0..19");
+}
+
+} // namespace
