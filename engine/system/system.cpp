@@ -137,21 +137,25 @@ void DDRelease() {
     dd_active = 0;
 }
 
+// After a lock or flip: 1 when it must be tried again (a busy surface, or a lost one, which is
+// restored first). Any other failure is not retried, so a broken surface cannot hang the game.
+static int Surface_Retry(int status) {
+    if (status == HOST_LOST) {
+        Host_Video_Restore_Primary();
+        std::printf("Had to Restore Primary Surface!\n");
+        return 1;
+    }
+    return status == HOST_BUSY;
+}
+
 void PutDrawEnv() {
     if (dd_active != 1) return;
     u8* pixels = nullptr;
     i32 pitch = 0;
-    for (;;) {
-        int status = Host_Video_Lock_Back(&pixels, &pitch);
-        if (status == HOST_OK) break;
-        if (status == HOST_LOST) {
-            Host_Video_Restore_Primary();
-            std::printf("Had to Restore Primary Surface!\n");
-            continue;
-        }
-        if (status == HOST_BUSY) continue;
-        return; // no surface to draw on: this frame is not shown
+    int status;
+    while (Surface_Retry(status = Host_Video_Lock_Back(&pixels, &pitch))) {
     }
+    if (status != HOST_OK) return; // no surface to draw on: this frame is not shown
     ddsd.surface = pixels;
     ddsd.pitch = pitch;
     CopyVScreen(pixels, ddscrw, ddscrh);
@@ -178,16 +182,7 @@ void CopyVScreen(u8* surface, i32 w, i32 h) {
 void PutDispEnv() {
     Handle_Messages();
     if (dd_active != 1) return;
-    for (;;) {
-        int status = Host_Video_Flip();
-        if (status == HOST_OK) return;
-        if (status == HOST_LOST) {
-            Host_Video_Restore_Primary();
-            std::printf("Had to Restore Primary Surface!\n");
-            continue;
-        }
-        if (status == HOST_BUSY) continue;
-        return;
+    while (Surface_Retry(Host_Video_Flip())) {
     }
 }
 
