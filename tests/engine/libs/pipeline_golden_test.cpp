@@ -133,7 +133,7 @@ void prepare() {
         for (int g = 0; g < 7; g++)
             for (int b = 0; b < 6; b++)
                 set(r * 51, g * 42, b * 51);
-    for (int i = 0; n < 256; i++)
+    for (int i = 0; i < 256 - 6 * 7 * 6; i++)
         set(3 + i * 5, 4 + i * 5, 2 + i * 5);
     SetPalette(palette);
     u8* p2 = _texturespace + 2 * 65536;
