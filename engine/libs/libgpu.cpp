@@ -59,3 +59,86 @@ void SetDispMask(i32 mask) {
         PutDispEnv();
     }
 }
+
+// --- packets and ordering tables -------------------------------------------------------------
+
+// Handles count from the middle of this array, so no packet can sit at handle 0 or at handle
+// 0xFFFFFFFF (one byte below the anchor).
+static u8 packet_anchor[16];
+
+static uintptr_t anchor() {
+    return (uintptr_t)(packet_anchor + 8);
+}
+
+u32 Prim_Handle(const void* packet) {
+    return (u32)((uintptr_t)packet - anchor());
+}
+
+void* Prim_Pointer(u32 handle) {
+    return (void*)(anchor() + (uintptr_t)(intptr_t)(i32)handle);
+}
+
+void Link_Prim(u32* ot, i32 n, i32 slot, void* packet) {
+    if (slot > n - 1) slot = n - 1;
+    if (slot < 0) slot = 0;
+    u32 handle = Prim_Handle(packet);
+#ifndef NDEBUG
+    if (handle == OT_END_OF_SLOT || handle == OT_END_OF_TABLE || Prim_Pointer(handle) != packet)
+        System_Error("Link_Prim", "Packet outside static storage", __FILE__, __LINE__);
+#endif
+    std::memcpy(packet, &ot[slot], 4); // tag = the slot's chain
+    ot[slot] = handle;
+}
+
+void ClearOTagR(u32* ot, i32 n) {
+    for (i32 i = n - 1; i >= 1; i--)
+        ot[i] = OT_END_OF_SLOT;
+    ot[0] = OT_END_OF_TABLE;
+}
+
+void DrawOTag(u32* top) {
+    const u32* slot = top;
+    const void* cur = top;
+    for (;;) {
+        u32 next;
+        std::memcpy(&next, cur, 4);
+        if (next == OT_END_OF_TABLE) return;
+        if (next == OT_END_OF_SLOT) {
+            cur = --slot;
+            continue;
+        }
+        Prim_Head* p = (Prim_Head*)Prim_Pointer(next);
+        _primfuncs[p->code](p);
+        cur = p;
+    }
+}
+
+void DrawPrim(void* packet) {
+    Prim_Head* p = (Prim_Head*)packet;
+    _primfuncs[p->code](p);
+}
+
+Prim_Func _primfuncs[256];
+
+static i32 fill_primfuncs() {
+    struct Range {
+        i32 first, last;
+        Prim_Func f;
+    };
+    static const Range ranges[] = {
+        {0x14, 0x17, poly_ft3t},     {0x1C, 0x1D, poly_ft4t}, {0x1E, 0x1F, poly_ft4_trans},
+        {0x20, 0x23, poly_f3},       {0x24, 0x27, poly_ft3},  {0x28, 0x29, poly_f4},
+        {0x2A, 0x2B, poly_f4_trans}, {0x2C, 0x2D, poly_ft4},  {0x2E, 0x2F, poly_ft4_trans},
+        {0x30, 0x33, poly_g3},       {0x34, 0x37, poly_gt3},  {0x38, 0x39, poly_g4},
+        {0x3A, 0x3B, poly_g4_trans}, {0x3C, 0x3F, poly_gt4},  {0x40, 0x43, line_f2},
+        {0x60, 0x60, poly_tile},
+    };
+    for (i32 c = 0; c < 256; c++)
+        _primfuncs[c] = null_routine;
+    for (const Range& r : ranges)
+        for (i32 c = r.first; c <= r.last; c++)
+            _primfuncs[c] = r.f;
+    return 1;
+}
+
+[[maybe_unused]] static const i32 primfuncs_ready = fill_primfuncs();
