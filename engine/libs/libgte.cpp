@@ -281,8 +281,10 @@ void gte_dpcs() {
 }
 
 void gte_ncds() {
-    const i16* l = _lmptr->m[0];
-    i32 d = add32(add32(mul32(l[0], _vr0.vx), mul32(l[1], _vr0.vy)), mul32(l[2], _vr0.vz)) / 4096;
+    const Matrix& l = *_lmptr; // row 0: the light direction
+    i32 d = add32(add32(mul32(l.m[0][0], _vr0.vx), mul32(l.m[0][1], _vr0.vy)),
+                  mul32(l.m[0][2], _vr0.vz)) /
+            4096;
     i32 lit = mul32(d, _rgb0);
     i32 c = add32(_bcrgb, lit < 4096 ? 0 : lit / 4096);
     if (c >= 255) c = 255;

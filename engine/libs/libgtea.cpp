@@ -80,17 +80,13 @@ void mul_rotation(const Matrix* a, const Matrix* b, Matrix* out) {
             out->m[i][j] = r[i][j];
 }
 
-void load_rotation(const Matrix* m) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            _globmat.m[i][j] = m->m[i][j];
-}
-
 } // namespace
 
 void gte_MulMatrix0(Matrix* a, Matrix* b, Matrix* out) {
-    load_rotation(a);
-    mul_rotation(&_globmat, b, out);
+    // Either operand may be the output or the current matrix itself.
+    Matrix first = *a;
+    mul_rotation(&first, b, out);
+    gte_SetRotMatrix(&first);
 }
 
 void MulMatrix(Matrix* a, Matrix* b, Matrix* out) {
@@ -102,7 +98,7 @@ void MulMatrix2(Matrix* a, Matrix* b) {
 }
 
 void ApplyMatrixLV(Matrix* m, Vector* v, Vector* out) {
-    load_rotation(m);
+    gte_SetRotMatrix(m);
     i64 in[3] = {v->vx, v->vy, v->vz};
     i32 r[3];
     for (int i = 0; i < 3; i++)
@@ -114,7 +110,7 @@ void ApplyMatrixLV(Matrix* m, Vector* v, Vector* out) {
 }
 
 void ApplyMatrix(Matrix* m, SVector* v, Vector* out) {
-    load_rotation(m);
+    gte_SetRotMatrix(m);
     i32 x = rotate_row(*m, 0, v->vx, v->vy, v->vz);
     i32 y = rotate_row(*m, 1, v->vx, v->vy, v->vz);
     i32 z = rotate_row(*m, 2, v->vx, v->vy, v->vz);
@@ -124,10 +120,7 @@ void ApplyMatrix(Matrix* m, SVector* v, Vector* out) {
 }
 
 void RotMatrix(SVector* angles, Matrix* m) {
-    static const i16 identity[3][3] = {{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}};
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            m->m[i][j] = identity[i][j];
+    Set_Identity_Rotation(m);
     RotMatrixZ(angles->vz, m);
     RotMatrixY(angles->vy, m);
     RotMatrixX(angles->vx, m);

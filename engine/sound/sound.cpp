@@ -8,7 +8,11 @@
 #include <cstring>
 #include <mutex>
 
-SoundChannel sound_channels[NUM_SOUND_CHANNELS];
+// Idle until the first Sound_Init: no buffer, no sample, unlocked.
+SoundChannel sound_channels[NUM_SOUND_CHANNELS] = {{0, 0, 0, 256, -1, 0, 0, -10000},
+                                                   {0, 0, 0, 256, -1, 0, 0, -10000},
+                                                   {0, 0, 0, 256, -1, 0, 0, -10000},
+                                                   {0, 0, 0, 256, -1, 0, 0, -10000}};
 u32 sample_info[MAX_SOUND_SAMPLES];
 i32 num_sound_samples = 0;
 i32 next_channel = 0;
@@ -215,7 +219,7 @@ i32 Play_Sound(i32 channel, SampleDesc* bank, i32 sample, i32 volume, i32 pitch,
         return -1;
     }
     c.sample = buffer;
-    c.loop = (i16)d.repeat;
+    c.loop = d.repeat != 0; // nonzero: loops, whatever its high bits
     c.priority = (i16)d.priority;
     c.rate = (u32)d.rate;
     c.sample_id = (i16)d.id;

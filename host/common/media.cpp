@@ -73,6 +73,14 @@ void resample(SwrContext* swr, const AVFrame* frame, std::vector<int16_t>& out) 
     out.resize(at + (size_t)(got > 0 ? got : 0) * 2);
 }
 
+uint32_t ms_of(const AVFrame* frame, const AVStream* st) {
+    int64_t ts = frame->best_effort_timestamp;
+    if (ts == AV_NOPTS_VALUE) return UINT32_MAX;
+    if (st->start_time != AV_NOPTS_VALUE) ts -= st->start_time;
+    double ms = ts * av_q2d(st->time_base) * 1000.0;
+    return ms < 0 ? 0 : (uint32_t)ms;
+}
+
 // Sends a packet to a decoder and resamples every frame it gives back.
 void decode_sound(AVCodecContext* ctx, SwrContext* swr, AVFrame* frame, const AVPacket* pkt,
                   std::vector<int16_t>& out) {
@@ -82,14 +90,6 @@ void decode_sound(AVCodecContext* ctx, SwrContext* swr, AVFrame* frame, const AV
         av_frame_unref(frame);
     }
     if (!pkt) resample(swr, nullptr, out);
-}
-
-uint32_t ms_of(const AVFrame* frame, const AVStream* st) {
-    int64_t ts = frame->best_effort_timestamp;
-    if (ts == AV_NOPTS_VALUE) return UINT32_MAX;
-    if (st->start_time != AV_NOPTS_VALUE) ts -= st->start_time;
-    double ms = ts * av_q2d(st->time_base) * 1000.0;
-    return ms < 0 ? 0 : (uint32_t)ms;
 }
 
 } // namespace
@@ -131,7 +131,8 @@ Media_Audio* Media_Audio_Open(const char* path, uint32_t from_ms) {
         return nullptr;
     }
     // Decoding from the start and dropping what comes before the position is exact for every
-    // format; tracks are short enough for that.
+    // format (seeking lands on frames whose times some demuxers only estimate). The SDL music
+    // player reads on its own thread, so a late start costs a delay, not a stall.
     a->skip = (uint64_t)from_ms * MIXER_RATE / 1000;
     return a;
 }

@@ -21,12 +21,14 @@ void put16(std::vector<uint8_t>& b, uint32_t v) {
     b.push_back((uint8_t)(v >> 8));
 }
 
+// 8-bit unsigned samples, the loudest peak at 0.9 of full scale.
 std::vector<uint8_t> to_u8(const std::vector<double>& s) {
+    double peak = 1e-9;
+    for (double v : s)
+        peak = std::max(peak, std::fabs(v));
     std::vector<uint8_t> out(s.size());
-    for (size_t i = 0; i < s.size(); i++) {
-        double v = s[i] < -1 ? -1 : s[i] > 1 ? 1 : s[i];
-        out[i] = (uint8_t)std::lround(128 + v * 127);
-    }
+    for (size_t i = 0; i < s.size(); i++)
+        out[i] = (uint8_t)std::lround(128 + s[i] / peak * 114);
     return out;
 }
 

@@ -1,24 +1,15 @@
 #include "engine/graphics/3ddraw.h"
 #include "engine/libs/libgte.h"
+#include "engine/graphics/draw.h"
+
+#include "tests/support/matrix.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 
 namespace {
 
-const Matrix identity = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, {0, 0, 0}};
-
-void expect_rotation(const Matrix& m, const i16 (&rows)[3][3]) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_EQ((i16)m.m[i][j], rows[i][j]) << "entry " << i << j;
-}
-
-void expect_rotation(const Matrix& m, const Matrix& want) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_EQ((i16)m.m[i][j], (i16)want.m[i][j]) << "entry " << i << j;
-}
+const Matrix& identity = identity_matrix;
 
 void expect_near(const Matrix& m, const double (&rows)[3][3], double tolerance) {
     for (int i = 0; i < 3; i++)
@@ -131,6 +122,13 @@ TEST_F(View, PointCameraStraightUpOrDown) {
         expect_rotation(world_matrix, rows);
         expect_rotation(tilt_sprite_matrix, rows);
     }
+}
+
+TEST_F(View, PointCameraChaseView) {
+    // A chase camera's view: the halving, the truncating divisions and the roll of half a turn.
+    aim({1000, 2000, 3000, 0}, {1000 - 30000, 2000 + 7000, 3000 + 52000, 0}, 2048);
+    expect_rotation(world_matrix, {{-3548, 0, -2046}, {-236, -4068, 410}, {-2033, 474, 3524}});
+    expect_rotation(tilt_sprite_matrix, {{-4096, 0, 0}, {0, -4068, 474}, {0, 474, 4068}});
 }
 
 TEST_F(View, PointCameraLooksAtTheTarget) {
@@ -298,6 +296,13 @@ TEST_F(View, RotationAboutAnAxis) {
     }
 }
 
+TEST_F(View, RotationOfTheMenuSlab) {
+    Matrix out;
+    Vector axis = {40, 650, 650, 0};
+    Calc_Rotation_Matrix(&out, &axis, 12);
+    expect_rotation(out, {{4092, 51, -54}, {-55, 4094, 1}, {52, -7, 4096}});
+}
+
 TEST_F(View, RotationAboutShortAndXAxes) {
     Matrix a, b;
     Vector shortest = {0, 1, 0, 0}, longer = {0, 650, 0, 0};
@@ -349,6 +354,7 @@ TEST_F(View, Settings) {
 TEST_F(View, SidePlanes) {
     // The side planes of the game's draw mode at the race's projection distance.
     int table = 0;
+    Set_Draw_Mode(DRAW_MODE_GAME);
     Set_Perspective(160);
     Init_3D((Texture_Def*)&table);
     EXPECT_EQ(gtexture_def, (Texture_Def*)&table);
@@ -368,3 +374,14 @@ TEST_F(View, SidePlanes) {
 }
 
 } // namespace
+
+TEST(ViewClip, SetClipWritesBothDisplayBuffers) {
+    ImageRect r = {8, 16, 100, 50};
+    Set_Clip(&r);
+    for (const Display_Buffer& b : db) {
+        EXPECT_EQ(b.draw.clip.x, 8);
+        EXPECT_EQ(b.draw.clip.y, 16);
+        EXPECT_EQ(b.draw.clip.w, 100);
+        EXPECT_EQ(b.draw.clip.h, 50);
+    }
+}

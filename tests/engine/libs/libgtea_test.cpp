@@ -1,10 +1,12 @@
 #include "engine/libs/libgtea.h"
 
+#include "tests/support/matrix.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-const Matrix identity = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, {0, 0, 0}};
+const Matrix& identity = identity_matrix;
 
 class Gte : public ::testing::Test {
   protected:
@@ -16,18 +18,6 @@ class Gte : public ::testing::Test {
     }
     void TearDown() override { _scrz = 6000; }
 };
-
-void expect_rotation(const Matrix& m, const i16 (&rows)[3][3]) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_EQ((i16)m.m[i][j], rows[i][j]) << "entry " << i << j;
-}
-
-void expect_rotation(const Matrix& m, const Matrix& want) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_EQ((i16)m.m[i][j], (i16)want.m[i][j]) << "entry " << i << j;
-}
 
 // The projection: x * h * SCREEN_SCALE / d + the build's centre, truncating toward zero.
 struct Projection_Case {
@@ -164,6 +154,21 @@ TEST_F(Gte, MatrixProductLoadsItsFirstOperand) {
     expect_rotation(b, {{0, 0, 4096}, {4096, 0, 0}, {0, 4096, 0}});
     EXPECT_EQ((i32)b.t[0], 4);
     expect_rotation(_globmat, a);
+}
+
+TEST_F(Gte, MatrixProductOfTheCurrentMatrix) {
+    Matrix a = {{{0, -4096, 0}, {4096, 0, 0}, {0, 0, 4096}}, {}};
+    _globmat = {{{4096, 0, 0}, {0, 0, -4096}, {0, 4096, 0}}, {1, 2, 3}};
+    Matrix out;
+    gte_MulMatrix0(&a, &_globmat, &out);
+    expect_rotation(out, {{0, 0, 4096}, {4096, 0, 0}, {0, 4096, 0}});
+    expect_rotation(_globmat, a);
+    // The product into its own first operand still leaves that operand loaded.
+    _globmat = identity;
+    Matrix b = {{{4096, 0, 0}, {0, 0, -4096}, {0, 4096, 0}}, {}};
+    gte_MulMatrix0(&a, &b, &a);
+    expect_rotation(a, {{0, 0, 4096}, {4096, 0, 0}, {0, 4096, 0}});
+    expect_rotation(_globmat, {{0, -4096, 0}, {4096, 0, 0}, {0, 0, 4096}});
 }
 
 TEST_F(Gte, MatrixProductSumsWrapTo16Bits) {

@@ -1,5 +1,6 @@
 // Movies played modally on the headless host.
 #include "engine/movie/movie.h"
+#include "engine/padstuff/p_remap.h"
 #include "engine/system/system.h"
 #include "host/headless/headless.h"
 #include "tools/mkdata/media_files.h"
@@ -45,6 +46,20 @@ TEST_F(Movie, PlaysToItsEndInTheMovieBand) {
     EXPECT_EQ(h, 384);
 }
 
+// The movies of the generated data set play whole.
+TEST_F(Movie, GeneratedMoviesPlayAllTheirFrames) {
+    struct {
+        const char* name;
+        int frames;
+    } movies[] = {{"INTRO.AVI", MKDATA_INTRO_FRAMES}, {"OUTRO.AVI", MKDATA_OUTRO_FRAMES}};
+    SetVideoMode(640, 480, 16);
+    for (auto& m : movies) {
+        fs::path p = fs::path(ARENA_DATA_DIR) / m.name;
+        EXPECT_EQ(Play_Movie(p.c_str(), 0), 0) << m.name;
+        EXPECT_EQ(Headless_Movie_Frames(), m.frames) << m.name;
+    }
+}
+
 TEST_F(Movie, WithoutTheMovieModeTheDefaultPlacementHolds) {
     Headless_Fail("mode");
     SetVideoMode(640, 480, 16);
@@ -62,6 +77,11 @@ TEST_F(Movie, AKeyEndsItAndIsHandledLikeAnyKey) {
     EXPECT_EQ(Movie_Playing, 0);
     EXPECT_LT(Headless_Movie_Frames(), MKDATA_INTRO_FRAMES);
     EXPECT_EQ(Headless_Pending_Events(), 0); // the key went through the window procedure
+    // ...and reached the pad: Space is the first key of the initial map (select).
+    Init_Controller();
+    Read_Controller();
+    EXPECT_EQ(padinfo.direct & PAD_SELECT, PAD_SELECT);
+    Translate_Keypress(0x20, (i32)0xC0000001u);
 }
 
 TEST_F(Movie, UnreadableFileReturnsAtOnce) {

@@ -186,6 +186,7 @@ TEST_F(Sound, TimerFreesFinishedOneShotsOnly) {
 
 TEST_F(Sound, ShellTimerFreesAOneShotWithin400ms) {
     ASSERT_EQ(Init_Application(nullptr), 1);
+    EXPECT_TRUE(Headless_Sound_Device_Open());
     Headless_Set_Clock_Step(0);
     VSyncCallback(Sound_Timer);
     ASSERT_EQ(Play_Sound(2, desc, 1, 4095, 4096, 0), 2);
@@ -195,6 +196,7 @@ TEST_F(Sound, ShellTimerFreesAOneShotWithin400ms) {
     ResetCallback();
     Close_Application(nullptr, nullptr);
     EXPECT_EQ(sound_enabled, 0);
+    EXPECT_FALSE(Headless_Sound_Device_Open());
 }
 
 TEST_F(Sound, PauseSilencesAndRestartRestores) {
@@ -307,13 +309,14 @@ TEST_F(Sound, GeneratedBankLoadsWhole) {
     EXPECT_EQ(num_sound_samples, 64);
     SampleDesc d[64];
     std::memcpy(d, b.data() + 16, sizeof d);
-    std::set<u32> offsets;
+    std::set<std::vector<uint8_t>> images;
     for (int i = 0; i < 64; i++) {
         EXPECT_NE(sample_info[i], 0u) << i;
         EXPECT_EQ(d[i].repeat != 0, i == 0) << i;
-        if (i < MKDATA_BANK_SOUNDS) offsets.insert(d[i].offset);
+        u32 size = 8 + (b[d[i].offset + 4] | b[d[i].offset + 5] << 8 | b[d[i].offset + 6] << 16);
+        images.insert(std::vector<uint8_t>(&b[d[i].offset], &b[d[i].offset] + size));
     }
-    EXPECT_EQ(offsets.size(), (size_t)MKDATA_BANK_SOUNDS);
+    EXPECT_EQ(images.size(), (size_t)MKDATA_BANK_SOUNDS + 1); // 45 sounds and the spare one
     // The engine at its top pitch stays within what a buffer plays.
     EXPECT_LE((i64)d[0].rate * 19033 / 4096, 100000);
     EXPECT_EQ(Play_Sound(CHANNEL_ANY, d, 44, 4095, 2048, 0), 0);

@@ -1,0 +1,94 @@
+// Decoding of music files and movies with the shared FFmpeg decoder.
+#include "host/common/media.h"
+#include "host/common/mixer.h"
+#include "host/headless/headless.h"
+#include "tools/mkdata/media_files.h"
+#include "tools/mkdata/sound_bank.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Media : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        Headless_Reset();
+        dir = fs::temp_directory_path() / ("arena_media_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        Headless_Reset();
+    }
+    std::vector<int16_t> decode(const fs::path& p, uint32_t from_ms) {
+        Media_Audio* a = Media_Audio_Open(p.c_str(), from_ms);
+        EXPECT_NE(a, nullptr);
+        std::vector<int16_t> all, chunk(1000 * 2);
+        while (int n = Media_Audio_Read(a, chunk.data(), 1000))
+            all.insert(all.end(), chunk.begin(), chunk.begin() + n * 2);
+        Media_Audio_Close(a);
+        return all;
+    }
+};
+
+// Starting at a position gives what decoding from the start gives from there on.
+TEST_F(Media, AudioFromAPositionMatchesTheWholeDecode) {
+    ASSERT_EQ(Mkdata_Write_Track((dir / "t.flac").string(), 5, 2.0), "");
+    std::vector<uint8_t> pcm(22050 * 2 * 2);
+    for (size_t i = 0; i < pcm.size() / 2; i++) {
+        int v = (int)(8000 * std::sin(i * 0.05) + 3000 * std::sin(i * 0.0011));
+        pcm[2 * i] = (uint8_t)v;
+        pcm[2 * i + 1] = (uint8_t)(v >> 8);
+    }
+    std::vector<uint8_t> w = Mkdata_Wave(1, 16, 22050, pcm);
+    std::ofstream((dir / "t.wav").string(), std::ios::binary)
+        .write((const char*)w.data(), (std::streamsize)w.size());
+    for (const char* name : {"t.flac", "t.wav"}) {
+        fs::path p = dir / name;
+        EXPECT_NEAR(Media_Duration_Ms(p.c_str()), 2000u, 30u) << name;
+        std::vector<int16_t> whole = decode(p, 0), part = decode(p, 700);
+        size_t offset = (size_t)700 * MIXER_RATE / 1000 * 2;
+        ASSERT_NEAR((double)whole.size(), 2.0 * MIXER_RATE * 2, 2000) << name;
+        ASSERT_NEAR((double)part.size(), (double)(whole.size() - offset), 200) << name;
+        double err = 0, sig = 0;
+        for (size_t i = 400; i < part.size() - 400; i++) {
+            double d = (double)part[i] - whole[i + offset];
+            err += d * d;
+            sig += (double)whole[i + offset] * whole[i + offset];
+        }
+        EXPECT_LT(err, sig * 1e-4) << name;
+    }
+    EXPECT_EQ(Media_Audio_Open((dir / "none.ogg").c_str(), 0), nullptr);
+    EXPECT_EQ(Media_Duration_Ms((dir / "none.ogg").c_str()), 0u);
+}
+
+TEST_F(Media, MoviePicturesAndSound) {
+    fs::path p = dir / "m.avi";
+    ASSERT_EQ(Mkdata_Write_Movie(p.string(), 10, 1), "");
+    Media_Movie* m = Media_Movie_Open(p.c_str());
+    ASSERT_NE(m, nullptr);
+    Mixer_Stream_Reset(MIXER_STREAM_MOVIE);
+    Media_Frame f;
+    int n = 0;
+    while (Media_Movie_Next(m, &f)) {
+        EXPECT_EQ(f.width, MKDATA_MOVIE_WIDTH);
+        EXPECT_EQ(f.height, MKDATA_MOVIE_HEIGHT);
+        EXPECT_EQ(f.time_ms, (uint32_t)n * 40);
+        n++;
+    }
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(Media_Movie_Frames(m), 10);
+    // 0.4 s of sound went to the movie stream.
+    EXPECT_NEAR(Mixer_Stream_Queued(MIXER_STREAM_MOVIE), MIXER_RATE * 4 / 10, 2000);
+    Media_Movie_Close(m);
+    Mixer_Stream_Reset(MIXER_STREAM_MOVIE);
+    EXPECT_EQ(Media_Movie_Open((dir / "t.flac").c_str()), nullptr); // no pictures
+}
+
+} // namespace
