@@ -76,21 +76,21 @@ inline i32 quad_depth(i32 a, i32 b, i32 c, i32 d) {
 const u8* data_start;
 i32 data_bytes;
 
-// Shapes that failed their check; a registered shape not listed here passed. When the list is
-// full a failing shape stays unrelocated, so that it is checked again.
-constexpr i32 MAX_REFUSED = 64;
-const Shape* refused[MAX_REFUSED];
-i32 refused_count;
+// The verdicts of the shapes checked so far. A shape without a verdict is checked at its next
+// registration whatever its relocated field says (a file may hold any value there); when the
+// table is full the oldest verdicts make room.
+struct Verdict {
+    const Shape* shape;
+    bool valid;
+};
+constexpr i32 MAX_VERDICTS = 1024;
+Verdict verdicts[MAX_VERDICTS];
+i32 verdict_count, verdict_next;
 
-bool is_refused(const Shape* s) {
-    for (i32 i = 0; i < refused_count; i++)
-        if (refused[i] == s) return true;
-    return false;
-}
-
-void forget_refused(const Shape* s) {
-    for (i32 i = 0; i < refused_count; i++)
-        if (refused[i] == s) refused[i--] = refused[--refused_count];
+Verdict* verdict_of(const Shape* s) {
+    for (i32 i = 0; i < verdict_count; i++)
+        if (verdicts[i].shape == s) return &verdicts[i];
+    return nullptr;
 }
 
 // Bytes that a drawer of this code reads from its packet.
@@ -189,6 +189,13 @@ bool check_face(const u8* rec, i32 type, const Shape* s, const Texture_Def* tabl
 void Set_Shape_Data(const void* start, i32 bytes) {
     data_start = (const u8*)start;
     data_bytes = start ? bytes : 0;
+    // New data: verdicts on shapes that lay in these bytes no longer hold.
+    for (i32 i = 0; i < verdict_count; i++) {
+        const u8* at = (const u8*)verdicts[i].shape;
+        if (at >= data_start && at < data_start + data_bytes)
+            verdicts[i--] = verdicts[--verdict_count];
+    }
+    verdict_next = 0;
 }
 
 bool Shape_Valid(const Shape* s, const Texture_Def* table) {
@@ -228,17 +235,22 @@ bool Shape_Valid(const Shape* s, const Texture_Def* table) {
     return packets <= s->prim_size;
 }
 
-// First registration of a shape relocates it and checks it; returns whether it may get packets.
+// The first registration of a shape relocates it and checks it; returns whether the shape may
+// get packets.
 static bool register_shape(Shape* shape, Texture_Def* table) {
-    if (shape->relocated) return !is_refused(shape);
-    bool valid = Shape_Valid(shape, table);
-    forget_refused(shape);
-    if (!valid) {
-        if (refused_count == MAX_REFUSED) return false;
-        refused[refused_count++] = shape;
+    Verdict* v = verdict_of(shape);
+    if (v && shape->relocated) return v->valid;
+    if (!v) {
+        if (verdict_count < MAX_VERDICTS) {
+            v = &verdicts[verdict_count++];
+        } else {
+            v = &verdicts[verdict_next];
+            verdict_next = (verdict_next + 1) % MAX_VERDICTS;
+        }
     }
+    *v = {shape, Shape_Valid(shape, table)};
     shape->relocated = 1;
-    return valid;
+    return v->valid;
 }
 
 void Create_Object(Object* obj, Shape* shape) {
@@ -271,7 +283,7 @@ void Set_Object(Object* obj, Shape* shape) {
 
 i32 sub_Create_Object(Object* obj) {
     Shape* shape = obj->sub[0].shape;
-    if (is_refused(shape) || !shape->relocated) return -1;
+    if (!register_shape(shape, obj->sub[0].texture_def)) return -1;
     i32 offset = Allocate_Primitives(shape->prim_size);
     if (offset == -1) return -1;
     gtexture = obj->sub[0].texture_def;

@@ -56,7 +56,7 @@ inline void Scene_Init() {
                 _clutspace[c * 4096 + r * 256 + t] = Scene_Clut_Entry(c, r, t);
     std::memset(_screenbuffer, 7, sizeof _screenbuffer);
     scene_level_used = 0;
-    Set_Shape_Data(nullptr, 0);
+    Set_Shape_Data(scene_level, sizeof scene_level); // new level data
     Bytes table = Fixture_Texture_Table();
     std::memcpy(scene_level, table.data(), table.size());
     scene_level_used = (table.size() + 7) & ~(size_t)7;

@@ -15,8 +15,6 @@ void patch16(Bytes& b, size_t at, int v) {
     Patch_U16(b, at, (uint16_t)v);
 }
 
-constexpr size_t LIST = 0; // filled per shape: offset of the face list
-
 size_t list_of(const Bytes& b) {
     return Get_U32(b, 40);
 }
@@ -497,6 +495,26 @@ TEST_F(Objects, MalformedShapesAreRefusedAndGetNoPackets) {
     }
 }
 
+TEST_F(Objects, AShapeMarkedRelocatedInItsFileIsStillChecked) {
+    Bytes good = Fixture_Bytes(Fixture_Face(FACE_3PT_FLAT, 0, 0, 1000, 100));
+    Bytes bad = good;
+    bad[list_of(bad) + 2] = 44;
+    patch16(bad, 30, 1);
+    Object obj{};
+    Create_Object(&obj, Scene_Load(bad));
+    EXPECT_EQ(obj.level, 0);
+
+    // New level data over a shape that passed: its verdict is dropped with the old data.
+    Shape* s = Scene_Load(good);
+    Create_Object(&obj, s);
+    EXPECT_EQ(obj.level, 1);
+    std::memcpy(s, bad.data(), bad.size());
+    Set_Shape_Data(s, (i32)bad.size());
+    Object again{};
+    Create_Object(&again, s);
+    EXPECT_EQ(again.level, 0);
+}
+
 TEST_F(Objects, ShapesInsideTheLevelDataKeepTheirArraysInsideIt) {
     Bytes b = Fixture_Bytes(Fixture_Face(FACE_3PT_FLAT, 0, 0, 1000, 100));
     Shape* s = Scene_Load(b);
@@ -512,6 +530,7 @@ TEST_F(Objects, ShapesInsideTheLevelDataKeepTheirArraysInsideIt) {
     s->num_normals = 1;
     EXPECT_FALSE(Shape_Valid(s, gtexture_def));
     Set_Shape_Data(nullptr, 0);
+    EXPECT_TRUE(Shape_Valid(s, gtexture_def)) << "bounded by its own sizes only";
 }
 
 TEST_F(Objects, AnUnalignedShapeIsDrawnLikeAnAlignedOne) {
