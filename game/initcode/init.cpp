@@ -126,6 +126,8 @@ void Init_Level_Data() {
     }
     level_data = (Level_Data_Header*)base;
     level_data_length = length;
+    // The level's models must keep their points and faces inside the file.
+    Set_Shape_Data(base, length);
 }
 
 u8* Level_Slot(i32 slot) {
