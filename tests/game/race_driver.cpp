@@ -1,4 +1,5 @@
 #include "tests/game/race_driver.h"
+#include "engine/graphics/draw.h"
 #include "engine/padstuff/p_remap.h"
 #include "engine/system/system.h"
 #include "game/game.h"
@@ -82,6 +83,8 @@ void Race_Driver_Start(const std::string& archive) {
         Translate_Keypress(vk, (i32)0x80000000);
     old_padd = 0;
     Init_Main();
+    // The game's draw mode, as the front end leaves it before a race.
+    Set_Draw_Mode(DRAW_MODE_GAME);
 }
 
 void Race_Driver_Stop() {
