@@ -1,6 +1,7 @@
 // The application shell on the host layer.
 #include "engine/system/system.h"
 #include "engine/cardsrc/card.h"
+#include "engine/libs/gfx.h"
 #include "engine/libs/plot.h"
 #include "engine/movie/movie.h"
 #include "engine/padstuff/p_remap.h"
@@ -30,6 +31,7 @@ static i32 closing = 0; // set while Close_Application runs: activation must not
 i32 Init_Application(void*) {
     brush = 1;
     window_class_registered = 1;
+    Init_Video_Memory();
     if (!Host_Window_Open("PC-KX2")) return 0;
     FrameWindow = (void*)&window_class_registered;
     closing = 0;
@@ -46,7 +48,8 @@ i32 Init_Application(void*) {
 // Takes and dispatches every pending message.
 static void Pump_Messages() {
     Host_Event e;
-    while (Host_Poll_Event(&e)) FrameProc(FrameWindow, (u32)e.type, e.value, e.flags);
+    while (Host_Poll_Event(&e))
+        FrameProc(FrameWindow, (u32)e.type, e.value, e.flags);
 }
 
 void Close_Application(const char* caption, const char* text) {
@@ -195,8 +198,12 @@ void Handle_Messages() {
     if (dd_active == 0) Host_Wait_Event();
 }
 
-void VSyncCallback(void (*fn)()) { VSyncCallbackProc = fn; }
-void ResetCallback() { VSyncCallbackProc = nullptr; }
+void VSyncCallback(void (*fn)()) {
+    VSyncCallbackProc = fn;
+}
+void ResetCallback() {
+    VSyncCallbackProc = nullptr;
+}
 
 i32 FrameProc(void*, u32 message, u32 wparam, i32 lparam) {
     switch (message) {
