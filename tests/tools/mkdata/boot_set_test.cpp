@@ -1,0 +1,87 @@
+// The generated data set read through the engine's own loaders.
+#include "engine/graphics/font.h"
+#include "engine/libs/gfx.h"
+#include "engine/system/file.h"
+#include "engine/system/mem.h"
+#include "tools/mkdata/boot_set.h"
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+alignas(8) u8 heap[0x10000];
+alignas(8) u8 level_buffer[524288];
+Font_Char font_store[6][FONT_CHARS];
+
+u32 u32_at(const u8* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | (u32)p[3] << 24;
+}
+
+TEST(BootSet, LevelZeroLoadsFromTheBuiltArchive) {
+    TRX_InitHeap(heap, sizeof heap);
+    for (int i = 0; i < 6; i++)
+        font_tables[i] = font_store[i];
+    font_maxfonts = 6;
+    std::memset(font_store, 0, sizeof font_store);
+    Read_Directory(ARENA_DATA_DIR "/DIRINFO");
+
+    FileInfo tex[16] = {}, levdat = {}, spr = {}, font = {};
+    Add_Buffer_Load("LEV0\\LEVEL.TX0", &tex[0], FILE_TYPE_TEXTURE1);
+    for (int n = 1; n < 16; n++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "LEV0\\LEVEL.TX%d", n);
+        if (!File_Exists(name)) break;
+        Add_Buffer_Load(name, &tex[n], FILE_TYPE_TEXTURE2);
+    }
+    Add_Buffer_Load("LEV0\\LEVEL.DAT", &levdat, FILE_TYPE_RAW);
+    Add_Buffer_Load("LEV0\\LEVEL.SPR", &spr, FILE_TYPE_RAW);
+    Add_Buffer_Load("LEV0\\FONT.BNK", &font, FILE_TYPE_FONT_BANK);
+    Buffer_Load(level_buffer, nullptr, sizeof level_buffer);
+    EXPECT_EQ(gtexture_pt, (TextureHeader*)(level_buffer + 4) + num_textures)
+        << "every texture header used";
+
+    // Level data: 29 offsets inside the file, slot 4 the texture definitions.
+    const u8* dat = (const u8*)levdat.ptr;
+    for (int slot = 0; slot < 29; slot++)
+        EXPECT_LT(u32_at(dat + slot * 4), levdat.length);
+    EXPECT_EQ(u32_at(dat + u32_at(dat + 16)), 3u);
+    const u8* board = dat + u32_at(dat + 21 * 4);
+    EXPECT_EQ(board[30] | board[31] << 8, 0) << "shapes are not relocated in the file";
+
+    // Sprites: HELMET and the six font sprites.
+    const u8* sprites = (const u8*)spr.ptr;
+    ASSERT_EQ(u32_at(sprites), 7u);
+    EXPECT_STREQ((const char*)sprites + 4 + 14, "HELMET");
+    EXPECT_STREQ((const char*)sprites + 4 + 6 * 24 + 14, "CFONT2A");
+
+    // Fonts: three tables; the glyph of 'W' lies inside its sprite's texels.
+    const Font_Char& w = font_tables[0]['W' - 32];
+    EXPECT_EQ(w.height, 14);
+    EXPECT_GT(w.width, 8);
+    EXPECT_GT(font_tables[2]['W' - 32].width, 2);
+    EXPECT_EQ(font_tables[3][0].width, 0);
+    i32 fx = sprites[4 + 24], fy = sprites[4 + 24 + 2] | sprites[4 + 24 + 3] << 8;
+    EXPECT_EQ(_texturespace[(fy + w.y) * 256 + fx + w.x], 1) << "the top-left texel of W is ink";
+
+    // The palette holds the loading bar's colours exactly; CLUT 0's row 8 is the identity.
+    u8 pal[2048];
+    EXPECT_EQ(File_Load("LEV0\\LEVEL.PAL", pal, sizeof pal), 1024);
+    SetPalette(pal);
+    const u8* bar = pal + 4 * rgb_lookup[0x8CD];
+    EXPECT_EQ(bar[2] << 16 | bar[1] << 8 | bar[0], 136 << 16 | 200 << 8 | 216);
+    i32 clt = File_Load("LEV0\\LEVEL.CLT", _clutspace, CLUT_SPACE_SIZE);
+    EXPECT_EQ(clt, BOOT_CLUTS * 4096);
+    for (int t = 0; t < 256; t++)
+        ASSERT_EQ(_clutspace[8 * 256 + t], t);
+
+    // Both pictures: 320 x 240 at 8 bits, pixels at byte 1078.
+    for (const char* name : {"LEV0\\COPYRIGH.BMP", "LEV0\\LOADING.BMP"}) {
+        EXPECT_EQ(File_Load(name, level_buffer, sizeof level_buffer), 77878) << name;
+        EXPECT_EQ(u32_at(level_buffer + 10), 1078u);
+    }
+}
+
+} // namespace

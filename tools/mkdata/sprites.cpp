@@ -1,0 +1,37 @@
+#include "tools/mkdata/sprites.h"
+#include "tools/mkdata/textures.h"
+
+#include <set>
+
+std::string Sprite_Check(const std::vector<Sprite_Entry>& sprites) {
+    std::set<std::string> names;
+    for (const Sprite_Entry& s : sprites) {
+        if (s.name.empty() || s.name.size() > 9) return "sprite name '" + s.name + "' too long";
+        if (!names.insert(s.name).second) return "sprite " + s.name + " twice";
+        if (s.tw <= 0 || s.th <= 0 || s.tx < 0 || s.ty < 0 || s.tx + s.tw > MK_PAGE_SIDE ||
+            s.ty / MK_PAGE_SIDE != (s.ty + s.th - 1) / MK_PAGE_SIDE ||
+            s.ty + s.th > MK_TEXTURE_PAGES * MK_PAGE_SIDE)
+            return "sprite " + s.name + " is not inside one page";
+        if (s.cy < 0 || s.cy >= 64 || s.cx < 0 || s.cx > 255)
+            return "sprite " + s.name + " has a bad CLUT";
+    }
+    return "";
+}
+
+std::string Sprite_Info_File(const std::vector<Sprite_Entry>& sprites, Bytes* out) {
+    std::string error = Sprite_Check(sprites);
+    if (!error.empty()) return error;
+    out->clear();
+    Put_I32(*out, (int32_t)sprites.size());
+    for (const Sprite_Entry& s : sprites) {
+        Put_I16(*out, s.tx);
+        Put_I16(*out, s.ty);
+        Put_I16(*out, s.tw);
+        Put_I16(*out, s.th);
+        Put_I16(*out, s.cx);
+        Put_I16(*out, s.cy);
+        Put_I16(*out, 8);
+        Put_Name(*out, s.name, 10);
+    }
+    return "";
+}
