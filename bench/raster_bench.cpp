@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -31,12 +32,13 @@ void prepare() {
 struct Filler {
     Span_Filler f;
     bool textured;
+    const char* name;
 };
-const Filler fillers[] = {{draw_half, false},
-                          {draw_half_trans, false},
-                          {draw_text_half, true},
-                          {draw_text_halft, true},
-                          {draw_text_half_trans, true}};
+const Filler fillers[] = {{draw_half, false, "draw_half"},
+                          {draw_half_trans, false, "draw_half_trans"},
+                          {draw_text_half, true, "draw_text_half"},
+                          {draw_text_halft, true, "draw_text_halft"},
+                          {draw_text_half_trans, true, "draw_text_half_trans"}};
 
 // size 0: full screen; else a size x size shape. quad: two triangles.
 void BM_Fill(benchmark::State& state) {
@@ -74,6 +76,8 @@ void BM_Fill(benchmark::State& state) {
         draw();
         benchmark::ClobberMemory();
     }
+    state.SetLabel(std::string(filler.name) + (quad ? " quad " : " triangle ") +
+                   (size ? std::to_string(w) + "x" + std::to_string(h) : "full screen"));
     state.counters["pixels"] = (double)pixels;
     state.counters["pixel_rate"] =
         benchmark::Counter((double)pixels * state.iterations(), benchmark::Counter::kIsRate);
