@@ -51,6 +51,16 @@ inline void fill_font_tables() {
     }
 }
 
+// The six fonts of the front end from the published sprite file and the character tables.
+inline void front_end_fonts() {
+    Setup_Font("FONT", 0, 0);
+    Setup_Font("FONT2", 1, 0);
+    Setup_Font("FONT3", 2, 1);
+    Duplicate_Font(0, 3, "CFONT");
+    Duplicate_Font(1, 4, "CFONT2");
+    Duplicate_Font(1, 5, "CFONT2A");
+}
+
 struct Text_Screen {
     std::vector<i32> sprites = font_sprite_file();
     explicit Text_Screen(i32 maxbanks = 64, i32 maxchars = 512) {
@@ -64,12 +74,7 @@ struct Text_Screen {
         Double_Buffer();
         Load_Sprite_Info(sprites.data(), (i32)sprites.size() * 4, "LEV0\\LEVEL.SPR");
         fill_font_tables();
-        Setup_Font("FONT", 0, 0);
-        Setup_Font("FONT2", 1, 0);
-        Setup_Font("FONT3", 2, 1);
-        Duplicate_Font(0, 3, "CFONT");
-        Duplicate_Font(1, 4, "CFONT2");
-        Duplicate_Font(1, 5, "CFONT2A");
+        front_end_fonts();
         std::memset(value, 0, sizeof value);
         Print_Reset();
         Print_Locate(0, 0, 256);
