@@ -1,24 +1,14 @@
 #include "engine/graphics/3ddraw.h"
 #include "engine/libs/libgte.h"
 
+#include "tests/support/matrix.h"
+
 #include <gtest/gtest.h>
 #include <cmath>
 
 namespace {
 
-const Matrix identity = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, {0, 0, 0}};
-
-void expect_rotation(const Matrix& m, const i16 (&rows)[3][3]) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_EQ((i16)m.m[i][j], rows[i][j]) << "entry " << i << j;
-}
-
-void expect_rotation(const Matrix& m, const Matrix& want) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_EQ((i16)m.m[i][j], (i16)want.m[i][j]) << "entry " << i << j;
-}
+const Matrix& identity = identity_matrix;
 
 void expect_near(const Matrix& m, const double (&rows)[3][3], double tolerance) {
     for (int i = 0; i < 3; i++)
@@ -131,6 +121,13 @@ TEST_F(View, PointCameraStraightUpOrDown) {
         expect_rotation(world_matrix, rows);
         expect_rotation(tilt_sprite_matrix, rows);
     }
+}
+
+TEST_F(View, PointCameraChaseView) {
+    // A chase camera's view: the halving, the truncating divisions and the roll of half a turn.
+    aim({1000, 2000, 3000, 0}, {1000 - 30000, 2000 + 7000, 3000 + 52000, 0}, 2048);
+    expect_rotation(world_matrix, {{-3548, 0, -2046}, {-236, -4068, 410}, {-2033, 474, 3524}});
+    expect_rotation(tilt_sprite_matrix, {{-4096, 0, 0}, {0, -4068, 474}, {0, 474, 4068}});
 }
 
 TEST_F(View, PointCameraLooksAtTheTarget) {
@@ -296,6 +293,13 @@ TEST_F(View, RotationAboutAnAxis) {
         expect_near(out, want, c.tolerance);
         EXPECT_EQ((i32)out.t[0], 1);
     }
+}
+
+TEST_F(View, RotationOfTheMenuSlab) {
+    Matrix out;
+    Vector axis = {40, 650, 650, 0};
+    Calc_Rotation_Matrix(&out, &axis, 12);
+    expect_rotation(out, {{4092, 51, -54}, {-55, 4094, 1}, {52, -7, 4096}});
 }
 
 TEST_F(View, RotationAboutShortAndXAxes) {

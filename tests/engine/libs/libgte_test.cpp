@@ -1,27 +1,17 @@
 #include "engine/libs/libgte.h"
 #include "tests/support/fatal.h"
 
+#include "tests/support/matrix.h"
+
 #include <gtest/gtest.h>
 #include <cmath>
 
 namespace {
 
-const Matrix identity = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, {0, 0, 0}};
+const Matrix& identity = identity_matrix;
 
 i64 round_half_up(double v) {
     return (i64)std::floor(v + 0.5);
-}
-
-void expect_rotation(const Matrix& m, const i16 (&rows)[3][3]) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_EQ((i16)m.m[i][j], rows[i][j]) << "entry " << i << j;
-}
-
-void expect_rotation(const Matrix& m, const Matrix& want) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_EQ((i16)m.m[i][j], (i16)want.m[i][j]) << "entry " << i << j;
 }
 
 // ---- trigonometry ----

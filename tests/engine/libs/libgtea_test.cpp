@@ -1,10 +1,12 @@
 #include "engine/libs/libgtea.h"
 
+#include "tests/support/matrix.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-const Matrix identity = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, {0, 0, 0}};
+const Matrix& identity = identity_matrix;
 
 class Gte : public ::testing::Test {
   protected:
@@ -16,18 +18,6 @@ class Gte : public ::testing::Test {
     }
     void TearDown() override { _scrz = 6000; }
 };
-
-void expect_rotation(const Matrix& m, const i16 (&rows)[3][3]) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_EQ((i16)m.m[i][j], rows[i][j]) << "entry " << i << j;
-}
-
-void expect_rotation(const Matrix& m, const Matrix& want) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            EXPECT_EQ((i16)m.m[i][j], (i16)want.m[i][j]) << "entry " << i << j;
-}
 
 // The projection: x * h * SCREEN_SCALE / d + the build's centre, truncating toward zero.
 struct Projection_Case {
