@@ -31,7 +31,8 @@ void Decompress(DecompressState* s) {
     if (s->flags == 0) {
         if (src_end - src < 4) stream_error(s, "stream shorter than its header");
         u32 size = (u32)src[0] | (u32)src[1] << 8 | (u32)src[2] << 16 | (u32)src[3] << 24;
-        if (size > (u64)(s->dest_end - dest)) stream_error(s, "stream larger than its output");
+        if (dest < s->dest_start || (i64)size > s->dest_end - dest)
+            stream_error(s, "stream larger than its output");
         s->bytes_left = size;
         src += 4;
         s->flags = 1;
@@ -57,9 +58,9 @@ void Decompress(DecompressState* s) {
             u32 offset = b0 | (b1 & 0xF0) << 4;
             u32 length = (b1 & 0x0F) + 3;
             u32 back = 4096 - offset;
-            if ((u64)(dest - s->dest_start) < back)
+            if (dest - s->dest_start < (i64)back)
                 stream_error(s, "stream reaches before its start");
-            if ((u64)(out_end - dest) < length) stream_error(s, "stream writes past its output");
+            if (out_end - dest < (i64)length) stream_error(s, "stream writes past its output");
             const u8* from = dest - back;
             for (u32 i = 0; i < length; i++)
                 *dest++ = *from++;

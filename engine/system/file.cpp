@@ -55,6 +55,8 @@ static u32 read_u32(const u8* p) {
 }
 
 void Read_Directory(const char* name) {
+    // A refused directory leaves no entries behind.
+    std::memset(dirbuf, 0, sizeof dirbuf);
     std::snprintf(dirfname, sizeof dirfname, "%s", name);
     FILE* f = std::fopen(dirfname, "rb");
     if (!f) System_Error("FILE NOT FOUND:", dirfname, "system/file", __LINE__);

@@ -47,6 +47,56 @@ TEST(Mkdata, ShapeSizesCountPacketsAndTheClosingHeader) {
     EXPECT_EQ(Shape_Build(s, 1, 1, &out), "shape flag bit 0 must be clear");
 }
 
+// Where each face type keeps its fields, as its drawers read them.
+TEST(Mkdata, FaceRecordsOfEveryType) {
+    struct Layout {
+        int first, last, size, packet, i0, texture, normal; // -1: not in the record
+    };
+    const Layout layouts[] = {
+        {0, 3, 16, 20, 8, -1, -1},    {4, 7, 16, 24, 8, -1, -1},    {8, 11, 20, 32, 12, 8, 2},
+        {12, 15, 20, 40, 12, 8, 2},   {16, 16, 24, 28, 16, -1, -1}, {17, 17, 20, 28, 8, -1, -1},
+        {18, 18, 24, 28, 16, -1, -1}, {19, 19, 20, 28, 8, -1, -1},  {20, 20, 28, 36, 20, -1, -1},
+        {21, 21, 24, 36, 8, -1, -1},  {22, 22, 28, 36, 20, -1, -1}, {23, 23, 24, 36, 8, -1, -1},
+        {24, 24, 28, 40, 20, 16, -1}, {25, 25, 24, 40, 12, 8, 18},  {26, 26, 28, 40, 20, 16, -1},
+        {27, 27, 24, 40, 12, 8, 18},  {28, 28, 32, 52, 24, 20, -1}, {29, 29, 28, 52, 12, 8, 20},
+        {30, 30, 32, 52, 24, 20, -1}, {31, 31, 28, 52, 12, 8, 20},  {32, 43, 20, 40, 12, 8, -1},
+    };
+    for (const Layout& l : layouts)
+        for (int type = l.first; type <= l.last; type++) {
+            SCOPED_TRACE(type);
+            Shape_Desc s;
+            s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 2, 0}};
+            s.normals = {{0, 0, 4096}, {0, 4096, 0}};
+            Shape_Face f;
+            for (int i = 0; i < 4; i++)
+                f.index[i] = i + 1;
+            f.texture = 2;
+            f.clut = 5;
+            f.normal = 1;
+            s.groups = {{type, {f}}};
+            Bytes out;
+            ASSERT_EQ(Shape_Build(s, 3, 6, &out), "");
+            size_t rec = Get_U32(out, 40) + 4;
+            EXPECT_EQ(out[rec - 1], l.size);
+            EXPECT_EQ(Get_U16(out, SHAPE_PRIM_SIZE), (uint32_t)l.packet);
+            EXPECT_EQ(Get_U16(out, SHAPE_POLY_SIZE), 4u + l.size + 4);
+            EXPECT_EQ(Get_U16(out, rec + l.i0), 1u);
+            EXPECT_EQ(Get_U16(out, rec + l.i0 + 4), 3u);
+            if (l.texture >= 0) {
+                EXPECT_EQ(Get_U16(out, rec + l.texture), 2u);
+                EXPECT_EQ(Get_U16(out, rec + l.texture + 2), 5u);
+            }
+            bool lit = type & 1;
+            if (l.normal >= 0 && lit) {
+                EXPECT_EQ(Get_U16(out, rec + l.normal), 1u);
+            }
+            bool pict_lit = (type >= 24 && type < 32) && lit;
+            if (!pict_lit) {
+                EXPECT_NE(out[rec + 7], 0) << "the code byte of the colour word";
+            }
+        }
+}
+
 TEST(Mkdata, ArchiveRules) {
     Bytes image;
     std::vector<Archive_File> files(ARCHIVE_MAX_FILES);
