@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <filesystem>
 
 namespace {
@@ -118,6 +119,30 @@ TEST(Golden, FrontEndFontsWithEveryCodeFamily) {
     print_page();
     draw_page();
     Expect_Screen_Matches_Golden(std::filesystem::path(__FILE__).parent_path(), "print_fonts");
+}
+
+// The sample data's three fonts draw every printable character from 33 to 127 with ink inside
+// the font sprite, and the space with none.
+TEST(FrontEndFonts, EveryCharacterHasItsGlyph) {
+    front_end_text();
+    const char* sprites[3] = {"FONT", "FONT2", "FONT3"};
+    for (i32 font = 0; font < 3; font++) {
+        const Sprite_Info* s = Search_For_Sprite(sprites[font]);
+        ASSERT_NE(s, nullptr);
+        for (i32 c = 32; c < 128; c++) {
+            SCOPED_TRACE(std::string(sprites[font]) + " character " + std::to_string(c));
+            const Font_Char& f = font_tables[font][c - 32];
+            ASSERT_GE(f.width, 2);
+            ASSERT_GT(f.height, 0);
+            ASSERT_LE(f.x + f.width - 1, s->tw);
+            ASSERT_LE(f.y + f.height, s->th);
+            i32 ink = 0;
+            for (i32 v = 0; v < f.height; v++)
+                for (i32 u = 0; u < f.width - 1; u++)
+                    ink += _texturespace[(s->ty + f.y + v) * 256 + s->tx + f.x + u] != 0;
+            EXPECT_EQ(ink > 0, c != ' ');
+        }
+    }
 }
 
 } // namespace
