@@ -32,7 +32,7 @@ static void* font_alloc(i32 bytes) {
 }
 
 void Allocate_Font_Buffers(i32 maxbanks, i32 maxchars, i32 maxfonts) {
-    if (maxfonts > MAX_FONTS || maxbanks < 1 || maxchars < 1 || maxchars > 32767)
+    if (maxfonts > MAX_FONTS || maxfonts < 1 || maxbanks < 1 || maxchars < 1 || maxchars > 32767)
         System_Error("Allocate_Font_Buffers", "Bad font buffer sizes", __FILE__, __LINE__);
     font_maxbanks = maxbanks;
     font_maxchars = maxchars;
