@@ -4,7 +4,7 @@
 #include "engine/libs/libgpu.h"
 #include "engine/libs/libgpua.h"
 #include "engine/libs/plot.h"
-#include "tests/support/png_image.h"
+#include "tests/support/golden_screen.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -251,36 +251,12 @@ void draw_scene() {
     DrawOTag(&ot[SLOTS - 1]);
 }
 
-std::string golden_path() {
-    return (std::filesystem::path(__FILE__).parent_path() / "golden" /
-            ("pipeline_" ARENA_VARIANT ".png"))
-        .string();
-}
-
 TEST(Golden, MixedOrderingTableMatchesTheStoredPicture) {
     prepare();
     std::memset(_screenbuffer, 0, sizeof _screenbuffer);
     draw_scene();
-    Index_Image actual{
-        SCREEN_WIDTH, SCREEN_HEIGHT, {_screenbuffer, _screenbuffer + sizeof _screenbuffer}};
-    if (std::getenv("ARENA_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(Png_Write_Indices(golden_path(), actual));
-        GTEST_SKIP() << "wrote " << golden_path();
-    }
-    Index_Image expected;
-    ASSERT_TRUE(Png_Read_Indices(golden_path(), &expected)) << "missing " << golden_path();
-    bool same = expected.width == actual.width && expected.height == actual.height &&
-                expected.pixels == actual.pixels;
-    if (!same) {
-        std::string stem = "golden_pipeline_" ARENA_VARIANT;
-        Png_Write_Colour(stem + "_actual.png", actual, logicalpalette);
-        Png_Write_Colour(stem + "_expected.png", expected, logicalpalette);
-        size_t differ = 0;
-        for (size_t i = 0; i < actual.pixels.size() && i < expected.pixels.size(); i++)
-            differ += actual.pixels[i] != expected.pixels[i];
-        ADD_FAILURE() << differ << " pixels differ; wrote " << stem << "_actual.png and " << stem
-                      << "_expected.png in " << std::filesystem::current_path();
-    }
+    Expect_Screen_Matches_Golden(std::filesystem::path(__FILE__).parent_path().string(),
+                                 "pipeline");
 }
 
 } // namespace
