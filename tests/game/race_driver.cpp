@@ -99,7 +99,7 @@ const std::string& Race_Driver_Folder() {
     return folder;
 }
 
-Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& s) {
+Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& s, i32 replay) {
     Race_Log log;
     script = &s;
     log_ = &log;
@@ -107,7 +107,7 @@ Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& s) {
     releases.clear();
     current_level = level;
     demo_mode = demo;
-    Replay_Mode = 0;
+    Replay_Mode = replay;
     num_cars = 20;
     race_finished = 0;
     Read_Controller();
@@ -123,6 +123,7 @@ Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& s) {
     Read_Controller();
     race_tick_probe = race_frame_probe = nullptr;
     demo_mode = 0;
+    Replay_Mode = 0;
     script = nullptr;
     log_ = nullptr;
     return log;
