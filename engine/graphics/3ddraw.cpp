@@ -1,5 +1,7 @@
 #include "engine/graphics/3ddraw.h"
+#include "engine/graphics/draw.h"
 #include "engine/libs/libgte.h"
+#include "engine/system/system.h"
 
 Matrix world_matrix = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, {0, 0, 0}};
 Matrix view_matrix;
@@ -41,8 +43,8 @@ SVector side_plane(i32 half_size, bool vertical) {
 // The side planes follow the size of the game's draw mode, in which the level is loaded.
 void Init_3D(Texture_Def* table) {
     gtexture_def = table;
-    h_norm = side_plane(SCREEN_WIDTH / 2, false);
-    v_norm = side_plane(SCREEN_HEIGHT / 2, true);
+    h_norm = side_plane(screen_width / 2, false);
+    v_norm = side_plane(screen_height / 2, true);
 }
 
 void Set_Screen_Centre(i32 x, i32 y) {
@@ -52,6 +54,12 @@ void Set_Screen_Centre(i32 x, i32 y) {
 
 void Set_Perspective(i32 h) {
     screen_distance = _scrz = h;
+}
+
+void Set_Clip(ImageRect* r) {
+    db[0].draw.clip = *r;
+    db[1].draw.clip = *r;
+    PutDrawEnv();
 }
 
 void Set_Zclip(i32 near, i32 far) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/types.h"
+#include "engine/libs/gfx.h"
 
 struct Texture_Def;
 
@@ -20,6 +21,7 @@ extern i32 screen_centre_x, screen_centre_y;
 void Init_3D(Texture_Def* table);
 void Set_Screen_Centre(i32 x, i32 y);
 void Set_Perspective(i32 h);
+void Set_Clip(ImageRect* r);
 void Set_Zclip(i32 near, i32 far);
 void Set_World_Position(Vector* pos);
 void Set_World_Matrix(Matrix* m);

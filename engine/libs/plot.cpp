@@ -184,36 +184,33 @@ static void flat_poly(i32 n, const i32 (&xy)[4][2], u8 colour, Span_Filler fille
 
 void null_routine(void*) {}
 
-void poly_f3(void* packet) {
-    const PrimF3* p = (const PrimF3*)packet;
-    flat_poly(3, {{p->x0, p->y0}, {p->x1, p->y1}, {p->x2, p->y2}, {}}, p->r0, draw_half);
+// Flat and gouraud packets name their corners alike.
+template <class P> static void flat3(void* packet, Span_Filler filler) {
+    const P* p = (const P*)packet;
+    flat_poly(3, {{p->x0, p->y0}, {p->x1, p->y1}, {p->x2, p->y2}, {}}, p->r0, filler);
+}
+template <class P> static void flat4(void* packet, Span_Filler filler) {
+    const P* p = (const P*)packet;
+    flat_poly(4, {{p->x0, p->y0}, {p->x1, p->y1}, {p->x2, p->y2}, {p->x3, p->y3}}, p->r0, filler);
 }
 
-static void f4(void* packet, Span_Filler filler) {
-    const PrimF4* p = (const PrimF4*)packet;
-    flat_poly(4, {{p->x0, p->y0}, {p->x1, p->y1}, {p->x2, p->y2}, {p->x3, p->y3}}, p->r0, filler);
+void poly_f3(void* packet) {
+    flat3<PrimF3>(packet, draw_half);
 }
 void poly_f4(void* packet) {
-    f4(packet, draw_half);
+    flat4<PrimF4>(packet, draw_half);
 }
 void poly_f4_trans(void* packet) {
-    f4(packet, draw_half_trans);
+    flat4<PrimF4>(packet, draw_half_trans);
 }
-
 void poly_g3(void* packet) {
-    const PrimG3* p = (const PrimG3*)packet;
-    flat_poly(3, {{p->x0, p->y0}, {p->x1, p->y1}, {p->x2, p->y2}, {}}, p->r0, draw_half);
-}
-
-static void g4(void* packet, Span_Filler filler) {
-    const PrimG4* p = (const PrimG4*)packet;
-    flat_poly(4, {{p->x0, p->y0}, {p->x1, p->y1}, {p->x2, p->y2}, {p->x3, p->y3}}, p->r0, filler);
+    flat3<PrimG3>(packet, draw_half);
 }
 void poly_g4(void* packet) {
-    g4(packet, draw_half);
+    flat4<PrimG4>(packet, draw_half);
 }
 void poly_g4_trans(void* packet) {
-    g4(packet, draw_half_trans);
+    flat4<PrimG4>(packet, draw_half_trans);
 }
 
 // Textured polygons: x, y, u, v per vertex; the shade row is r0 >> 4.
@@ -234,8 +231,9 @@ static void text_poly(i32 n, const i32 (&v)[4][4], u8 r0, u16 clut, u16 tpage, S
     }
 }
 
-static void ft3(void* packet, Span_Filler filler) {
-    const PrimFT3* p = (const PrimFT3*)packet;
+// Flat-shaded and gouraud textured packets name their corners alike.
+template <class P> static void text3(void* packet, Span_Filler filler) {
+    const P* p = (const P*)packet;
     text_poly(3,
               {{p->x0, p->y0, p->u0, p->v0},
                {p->x1, p->y1, p->u1, p->v1},
@@ -243,50 +241,36 @@ static void ft3(void* packet, Span_Filler filler) {
                {}},
               p->r0, p->clut, p->tpage, filler);
 }
+template <class P> static void text4(void* packet, Span_Filler filler) {
+    const P* p = (const P*)packet;
+    text_poly(4,
+              {{p->x0, p->y0, p->u0, p->v0},
+               {p->x1, p->y1, p->u1, p->v1},
+               {p->x2, p->y2, p->u2, p->v2},
+               {p->x3, p->y3, p->u3, p->v3}},
+              p->r0, p->clut, p->tpage, filler);
+}
+
 void poly_ft3(void* packet) {
-    ft3(packet, draw_text_half);
+    text3<PrimFT3>(packet, draw_text_half);
 }
 void poly_ft3t(void* packet) {
-    ft3(packet, draw_text_halft);
-}
-
-static void ft4(void* packet, Span_Filler filler) {
-    const PrimFT4* p = (const PrimFT4*)packet;
-    text_poly(4,
-              {{p->x0, p->y0, p->u0, p->v0},
-               {p->x1, p->y1, p->u1, p->v1},
-               {p->x2, p->y2, p->u2, p->v2},
-               {p->x3, p->y3, p->u3, p->v3}},
-              p->r0, p->clut, p->tpage, filler);
+    text3<PrimFT3>(packet, draw_text_halft);
 }
 void poly_ft4(void* packet) {
-    ft4(packet, draw_text_half);
+    text4<PrimFT4>(packet, draw_text_half);
 }
 void poly_ft4t(void* packet) {
-    ft4(packet, draw_text_halft);
+    text4<PrimFT4>(packet, draw_text_halft);
 }
 void poly_ft4_trans(void* packet) {
-    ft4(packet, draw_text_half_trans);
+    text4<PrimFT4>(packet, draw_text_half_trans);
 }
-
 void poly_gt3(void* packet) {
-    const PrimGT3* p = (const PrimGT3*)packet;
-    text_poly(3,
-              {{p->x0, p->y0, p->u0, p->v0},
-               {p->x1, p->y1, p->u1, p->v1},
-               {p->x2, p->y2, p->u2, p->v2},
-               {}},
-              p->r0, p->clut, p->tpage, draw_text_half);
+    text3<PrimGT3>(packet, draw_text_half);
 }
-
 void poly_gt4(void* packet) {
-    const PrimGT4* p = (const PrimGT4*)packet;
-    text_poly(4,
-              {{p->x0, p->y0, p->u0, p->v0},
-               {p->x1, p->y1, p->u1, p->v1},
-               {p->x2, p->y2, p->u2, p->v2},
-               {p->x3, p->y3, p->u3, p->v3}},
-              p->r0, p->clut, p->tpage, draw_text_half);
+    text4<PrimGT4>(packet, draw_text_half);
 }
 
 // --- rectangles and lines --------------------------------------------------------------------

@@ -48,8 +48,7 @@ i32 Init_Application(void*) {
 // Takes and dispatches every pending message.
 static void Pump_Messages() {
     Host_Event e;
-    while (Host_Poll_Event(&e))
-        FrameProc(FrameWindow, (u32)e.type, e.value, e.flags);
+    while (Host_Poll_Event(&e)) FrameProc(FrameWindow, (u32)e.type, e.value, e.flags);
 }
 
 void Close_Application(const char* caption, const char* text) {
@@ -137,21 +136,25 @@ void DDRelease() {
     dd_active = 0;
 }
 
+// After a lock or flip: 1 when it must be tried again (a busy surface, or a lost one, which is
+// restored first). Any other failure is not retried, so a broken surface cannot hang the game.
+static int Surface_Retry(int status) {
+    if (status == HOST_LOST) {
+        Host_Video_Restore_Primary();
+        std::printf("Had to Restore Primary Surface!\n");
+        return 1;
+    }
+    return status == HOST_BUSY;
+}
+
 void PutDrawEnv() {
     if (dd_active != 1) return;
     u8* pixels = nullptr;
     i32 pitch = 0;
-    for (;;) {
-        int status = Host_Video_Lock_Back(&pixels, &pitch);
-        if (status == HOST_OK) break;
-        if (status == HOST_LOST) {
-            Host_Video_Restore_Primary();
-            std::printf("Had to Restore Primary Surface!\n");
-            continue;
-        }
-        if (status == HOST_BUSY) continue;
-        return; // no surface to draw on: this frame is not shown
+    int status;
+    while (Surface_Retry(status = Host_Video_Lock_Back(&pixels, &pitch))) {
     }
+    if (status != HOST_OK) return; // no surface to draw on: this frame is not shown
     ddsd.surface = pixels;
     ddsd.pitch = pitch;
     CopyVScreen(pixels, ddscrw, ddscrh);
@@ -178,16 +181,7 @@ void CopyVScreen(u8* surface, i32 w, i32 h) {
 void PutDispEnv() {
     Handle_Messages();
     if (dd_active != 1) return;
-    for (;;) {
-        int status = Host_Video_Flip();
-        if (status == HOST_OK) return;
-        if (status == HOST_LOST) {
-            Host_Video_Restore_Primary();
-            std::printf("Had to Restore Primary Surface!\n");
-            continue;
-        }
-        if (status == HOST_BUSY) continue;
-        return;
+    while (Surface_Retry(Host_Video_Flip())) {
     }
 }
 
@@ -198,12 +192,8 @@ void Handle_Messages() {
     if (dd_active == 0) Host_Wait_Event();
 }
 
-void VSyncCallback(void (*fn)()) {
-    VSyncCallbackProc = fn;
-}
-void ResetCallback() {
-    VSyncCallbackProc = nullptr;
-}
+void VSyncCallback(void (*fn)()) { VSyncCallbackProc = fn; }
+void ResetCallback() { VSyncCallbackProc = nullptr; }
 
 i32 FrameProc(void*, u32 message, u32 wparam, i32 lparam) {
     switch (message) {

@@ -44,9 +44,14 @@ FileInfo fi_levdat;
 Level_Data_Header* level_data = nullptr;
 i32 level_data_length = 0;
 
-// "LEV%X\<file>" for the current level.
+// The header's offsets as checked when the file was loaded. Records inside the file may
+// overlap its header and be rewritten in place; the slots keep pointing where they were.
+static u32 slot_offsets[LEVEL_DATA_SLOTS];
+
+// "LEV%X\<file>" for the current level, in a 20-byte name buffer.
 static const char* level_file(char* name, const char* file) {
-    std::snprintf(name, 20, "LEV%X\\%s", (unsigned)current_level, file);
+    if (std::snprintf(name, 20, "LEV%X\\%s", (unsigned)current_level, file) >= 20)
+        System_Error("Level files:", "level number out of range", "initcode/init", __LINE__);
     return name;
 }
 
@@ -89,7 +94,7 @@ void Load_Graphics() {
     // fi_texture has room for 16 texture files: LEVEL.TX15 is the last one queued.
     for (i32 n = 1; n < MAX_TEXTURE_FILES; n++) {
         char file[12];
-        std::snprintf(file, sizeof file, "LEVEL.TX%d", (int)n);
+        if (std::snprintf(file, sizeof file, "LEVEL.TX%d", (int)n) >= (int)sizeof file) break;
         if (!File_Exists(level_file(name, file))) break;
         Add_Buffer_Load(name, &fi_texture[n], FILE_TYPE_TEXTURE2);
     }
@@ -113,21 +118,24 @@ void Init_Level_Data() {
         u32 offset;
         std::memcpy(&offset, base + slot * 4, 4);
         if (offset >= (u32)length) {
-            char what[40];
+            char what[48];
             std::snprintf(what, sizeof what, "slot %d points outside the file", (int)slot);
             level_error("Init_Level_Data:", "LEVEL.DAT", what);
         }
+        slot_offsets[slot] = offset;
     }
     level_data = (Level_Data_Header*)base;
     level_data_length = length;
+    // The level's models must keep their points and faces inside the file.
+    Set_Shape_Data(base, length);
 }
 
 u8* Level_Slot(i32 slot) {
-    return (u8*)level_data + level_data->slot[slot];
+    return (u8*)level_data + slot_offsets[slot];
 }
 
 i32 Level_Slot_Room(i32 slot) {
-    return level_data_length - (i32)level_data->slot[slot];
+    return level_data_length - (i32)slot_offsets[slot];
 }
 
 // The texture definitions of slot 4: their count, checked against the file.

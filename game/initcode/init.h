@@ -2,29 +2,17 @@
 // data file with its 29-slot header, the palette and the colour look-up tables.
 #pragma once
 
+#include "engine/graphics/object.h"
 #include "engine/system/file.h"
 #include "engine/types.h"
 
 #pragma pack(push, 1)
-struct Texture_UV {
-    u8 u, v;
-};
-
-// A texture definition of level data. tpage: bits 0-4 the page, bits 5-6 the blending mode,
-// bit 15 set when the texture holds keyed texels and bits 8-11 the high nibble of one of them.
-struct Texture_Def {
-    i16 tpage;
-    i16 flag;
-    Texture_UV uv[4];
-};
-
 // The start of a level data file: 29 offsets counted from the start of the file. They stay
 // offsets in memory and are resolved through Level_Slot.
 struct Level_Data_Header {
     u32 slot[29];
 };
 #pragma pack(pop)
-static_assert(sizeof(Texture_Def) == 12);
 static_assert(sizeof(Level_Data_Header) == 116);
 
 constexpr i32 LEVEL_DATA_SLOTS = 29;

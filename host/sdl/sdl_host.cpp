@@ -121,10 +121,7 @@ int Host_Window_Open(const char* title) {
 
 void Host_Window_Close() {
     Host_Timer_Stop(timer_running.load());
-    if (texture) SDL_DestroyTexture(texture);
-    texture = nullptr;
-    if (renderer) SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
+    Host_Video_Close();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
 }

@@ -2,6 +2,7 @@
 #include "game/game.h"
 #include "game/handling/handling.h"
 #include "game/handling/info.h"
+#include "game/initcode/init.h"
 #include "game/racetype.h"
 #include "tests/game/race_driver.h"
 
@@ -145,6 +146,39 @@ TEST_F(Race, DemoRaceRunsTo1501TicksOnEveryLevel) {
         // Two ticks in the first frame, then one a frame; the frame of the 1501st is not drawn.
         EXPECT_EQ(log.frames, 1499) << level;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Race, StartUpRunsTwiceAndARaceFollows) {
+    Init_Main(); // the program entry runs it a second time after the intro
+    EXPECT_EQ(padmap.centre, 1);
+    EXPECT_EQ(padmap.limits, 2);
+    Race_Script s;
+    quit_after_frames = 3;
+    s.on_tick = quit_at_frame;
+    Race_Log log = Race_Driver_Run(LEVEL_COLOSSEUM, 0, s);
+    EXPECT_EQ(log.result, 0);
+    EXPECT_EQ(log.frames, 3);
+    EXPECT_EQ(camera_car, 0);
+    EXPECT_EQ(Race_On, 100);
+    EXPECT_EQ(Running_Race_Start_Sequence, 0xA000);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Race, AWatchedReplayEndsAtStart) {
+    Race_Script s;
+    s.presses = {{5, padmap.key[1]}};
+    Race_Log log = Race_Driver_Run(LEVEL_CAPRIO_COUNTY, 0, s, 1);
+    EXPECT_EQ(log.result, 0);
+    EXPECT_EQ(log.frames, 6);
+    EXPECT_EQ(Running_Race_Start_Sequence, 0);
+    EXPECT_EQ(camera_car, 0);
 }
 
 } // namespace

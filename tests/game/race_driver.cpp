@@ -1,4 +1,5 @@
 #include "tests/game/race_driver.h"
+#include "engine/graphics/draw.h"
 #include "engine/padstuff/p_remap.h"
 #include "engine/system/system.h"
 #include "game/game.h"
@@ -82,6 +83,8 @@ void Race_Driver_Start(const std::string& archive) {
         Translate_Keypress(vk, (i32)0x80000000);
     old_padd = 0;
     Init_Main();
+    // The game's draw mode, as the front end leaves it before a race.
+    Set_Draw_Mode(DRAW_MODE_GAME);
 }
 
 void Race_Driver_Stop() {
@@ -96,7 +99,7 @@ const std::string& Race_Driver_Folder() {
     return folder;
 }
 
-Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& s) {
+Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& s, i32 replay) {
     Race_Log log;
     script = &s;
     log_ = &log;
@@ -104,7 +107,7 @@ Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& s) {
     releases.clear();
     current_level = level;
     demo_mode = demo;
-    Replay_Mode = 0;
+    Replay_Mode = replay;
     num_cars = 20;
     race_finished = 0;
     Read_Controller();
@@ -120,6 +123,7 @@ Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& s) {
     Read_Controller();
     race_tick_probe = race_frame_probe = nullptr;
     demo_mode = 0;
+    Replay_Mode = 0;
     script = nullptr;
     log_ = nullptr;
     return log;

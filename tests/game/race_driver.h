@@ -37,9 +37,9 @@ struct Race_Log {
     std::vector<i32> measured;   // frames whose start measured frame_skip
 };
 
-// Sets the race set-up globals as the race launch does (level, demo, 20 cars, the racing pad
-// type recorded) and runs Play_Game under the script.
-Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& script);
+// Sets the race set-up globals as the race launch does (level, demo or replay, 20 cars, the
+// racing pad type recorded) and runs Play_Game under the script.
+Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& script, i32 replay = 0);
 
 // Ticks run so far in the race being driven, and drawn frames so far.
 i32 Race_Driver_Ticks();

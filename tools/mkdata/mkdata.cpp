@@ -20,7 +20,8 @@ std::string Mkdata_Write_All(const std::string& dir) {
     std::string error = Boot_Set(&files, &manifest);
     if (!error.empty()) return error;
 
-    files.push_back({"VAGS\\BANK1.SBK", Mkdata_Sound_Bank()});
+    std::vector<uint8_t> bank = Mkdata_Sound_Bank();
+    files.push_back({"VAGS\\BANK1.SBK", bank});
     error = Race_Levels(&files, &manifest);
     if (!error.empty()) return error;
 

@@ -118,6 +118,12 @@ std::string check(const std::string& error, const std::string& what) {
         std::string e_ = check((expr), (what));                                                    \
         if (!e_.empty()) return e_;                                                                \
     } while (0)
+// For errors that already say where they are.
+#define PASS_ON(expr)                                                                              \
+    do {                                                                                           \
+        std::string e_ = (expr);                                                                   \
+        if (!e_.empty()) return e_;                                                                \
+    } while (0)
 
 std::string one_level(int level, std::vector<Archive_File>* files, Manifest* manifest) {
     const std::string dir = level_dir(level);
@@ -167,8 +173,7 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
     const int text_quad = FAMILY_4PT_TEXT * 4;
     Bytes spr;
     if (level == 15) {
-        std::string e = shape(21, square(160, 0, text_quad));
-        if (!e.empty()) return e;
+        PASS_ON(shape(21, square(160, 0, text_quad)));
         spr = sprite_table;
     } else {
         Bytes s1, s2, s0;
@@ -189,21 +194,21 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         const int lit_text_tri = FAMILY_3PT_TEXT * 4 + MK_FACE_LIT;
         const int lit_text_quad = FAMILY_4PT_TEXT * 4 + MK_FACE_LIT;
         for (int slot : {5, 6, 18, 21, 22})
-            TRY(shape(slot, square(97, 0, lit_text_quad)), "");
+            PASS_ON(shape(slot, square(97, 0, lit_text_quad)));
         for (int slot = 7; slot <= 14; slot++)
-            TRY(shape(slot, square(1250, 1250, text_quad)), "");
-        TRY(shape(15, Mk_Car_Model(MK_CAR_LOW, 0, 0)), "");
-        TRY(shape(16, Mk_Car_Model(MK_CAR_MID, 0, 0)), "");
-        TRY(shape(17, Mk_Car_Model(MK_CAR_HIGH, 0, 0)), "");
+            PASS_ON(shape(slot, square(1250, 1250, text_quad)));
+        PASS_ON(shape(15, Mk_Car_Model(MK_CAR_LOW, 0, 0)));
+        PASS_ON(shape(16, Mk_Car_Model(MK_CAR_MID, 0, 0)));
+        PASS_ON(shape(17, Mk_Car_Model(MK_CAR_HIGH, 0, 0)));
         // Bonnet and boot lid: their painted groups are at least 16 triangles and 4 quads,
         // and 6 quads.
         Shape_Desc bonnet = car_model(24, 16, 4);
         bonnet.groups[0].type = lit_text_tri;
         bonnet.groups[1].type = lit_text_quad;
-        TRY(shape(19, bonnet), "");
+        PASS_ON(shape(19, bonnet));
         Shape_Desc boot = car_model(12, 0, 6);
         boot.groups[0].type = lit_text_quad;
-        TRY(shape(20, boot), "");
+        PASS_ON(shape(20, boot));
     }
     Bytes dat = Level_Data_File(slots);
     Bytes pal_file = Palette_File(pal), clt = Clut_File(cluts);
@@ -235,6 +240,6 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
 
 std::string Race_Levels(std::vector<Archive_File>* files, Manifest* manifest) {
     for (int level : MK_RACE_LEVELS)
-        TRY(one_level(level, files, manifest), "");
+        PASS_ON(one_level(level, files, manifest));
     return one_level(15, files, manifest);
 }

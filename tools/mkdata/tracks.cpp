@@ -161,7 +161,7 @@ std::string Mk_Track_Slots(const Mk_Track& t, Bytes* slot1, Bytes* slot2) {
             if (link < -1 || link >= n || (link < 0 && link != s.branch))
                 return "a link outside the track";
     const std::vector<uint32_t> at = Mk_Strip_Offsets(t);
-    Put_U32(*slot1, (uint32_t)n);
+    Put_U32(*slot1, (uint32_t)t.main_strips); // not read by the game: the main line's strips
     int vertex = 0;
     for (int k = 0; k < n; k++) {
         const Mk_Strip& s = t.strips[k];

@@ -29,7 +29,8 @@ std::vector<uint32_t> Mk_Strip_Offsets(const Mk_Track& track);
 // Checks the track: links, widths, types, and every strip's end edge on the start edge of the
 // strips it leads to.
 std::string Mk_Track_Check(const Mk_Track& track);
-// Writes slots 1 and 2 (every strip with its own two rows of vertices).
+// Writes slots 1 (its first word the main line's strip count) and 2 (every strip with its
+// own two rows of vertices).
 std::string Mk_Track_Slots(const Mk_Track& track, Bytes* slot1, Bytes* slot2);
 
 // The circuit of a level 1..7: a hilly ring of MK_CIRCUIT_STRIPS main-line strips. Level 5

@@ -1,5 +1,6 @@
 #include "engine/graphics/3ddraw.h"
 #include "engine/libs/libgte.h"
+#include "engine/graphics/draw.h"
 
 #include "tests/support/matrix.h"
 
@@ -353,6 +354,7 @@ TEST_F(View, Settings) {
 TEST_F(View, SidePlanes) {
     // The side planes of the game's draw mode at the race's projection distance.
     int table = 0;
+    Set_Draw_Mode(DRAW_MODE_GAME);
     Set_Perspective(160);
     Init_3D((Texture_Def*)&table);
     EXPECT_EQ(gtexture_def, (Texture_Def*)&table);
@@ -372,3 +374,14 @@ TEST_F(View, SidePlanes) {
 }
 
 } // namespace
+
+TEST(ViewClip, SetClipWritesBothDisplayBuffers) {
+    ImageRect r = {8, 16, 100, 50};
+    Set_Clip(&r);
+    for (const Display_Buffer& b : db) {
+        EXPECT_EQ(b.draw.clip.x, 8);
+        EXPECT_EQ(b.draw.clip.y, 16);
+        EXPECT_EQ(b.draw.clip.w, 100);
+        EXPECT_EQ(b.draw.clip.h, 50);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -345,6 +346,42 @@ TEST_F(Raster, LinesPlotOnlyWithBothEndsOnScreen) {
         DrawPrim(&line);
     }
     EXPECT_EQ(screen(), std::vector<u8>(sizeof _screenbuffer, BG));
+}
+
+} // namespace
+
+namespace {
+
+// Packets anywhere in the 16-bit coordinate range: every access stays inside the screen buffer
+// and the video memory, and no arithmetic overflows (the sanitizer build checks both).
+TEST_F(Raster, AnyCoordinatesStayInsideTheScreen) {
+    static PrimGT4 packet;
+    std::mt19937 rng(11);
+    auto coord = [&]() -> i16 {
+        switch (rng() % 3) {
+        case 0:
+            return (i16)rng();
+        case 1:
+            return (i16)((int)(rng() % 4096) - 2048);
+        default:
+            return (i16)(rng() % (W + 2) - 1);
+        }
+    };
+    for (int i = 0; i < 5000; i++) {
+        u8* bytes = (u8*)&packet;
+        for (size_t b = 0; b < sizeof packet; b++)
+            bytes[b] = (u8)rng();
+        i16* xy[] = {&packet.x0, &packet.y0, &packet.x1, &packet.y1,
+                     &packet.x2, &packet.y2, &packet.x3, &packet.y3};
+        for (i16* c : xy)
+            *c = coord();
+        packet.clut = (u16)(rng() % 64);
+        static const u8 codes[] = {0x14, 0x1C, 0x1E, 0x20, 0x24, 0x28, 0x2A, 0x2C,
+                                   0x2E, 0x30, 0x34, 0x38, 0x3A, 0x3C, 0x40, 0x60};
+        packet.code = codes[rng() % 16];
+        DrawPrim(&packet);
+    }
+    SUCCEED();
 }
 
 } // namespace

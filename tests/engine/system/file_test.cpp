@@ -6,6 +6,7 @@
 #include "tools/mkdata/archive.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstring>
 #include <random>
 #include <string>
@@ -17,9 +18,10 @@ alignas(8) u8 heap[0x10000];
 alignas(8) u8 buffer[524288];
 Font_Char font_store[6][FONT_CHARS];
 
-// A path of this build and test alone: the tests of both builds run at the same time.
+// A path of this process alone: the tests of both builds, and other checkouts' test runs, may
+// run at the same time.
 std::string temp_path(const std::string& name) {
-    return testing::TempDir() + "arena_" ARENA_VARIANT "_" +
+    return testing::TempDir() + "arena_" ARENA_VARIANT "_" + std::to_string(getpid()) + "_" +
            testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 

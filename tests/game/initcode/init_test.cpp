@@ -116,8 +116,6 @@ TEST_F(Level, BowlsGetTheLargerOrderingTableAndKeepFarFaces) {
         for (const Archive_File& f : level_files(l))
             files.push_back(f);
     start(files);
-    screen_width = SCREEN_WIDTH;
-    screen_height = SCREEN_HEIGHT;
     const struct {
         i32 level, ot, mask;
     } cases[] = {{5, 8704, 0x01C66000},
@@ -133,8 +131,21 @@ TEST_F(Level, BowlsGetTheLargerOrderingTableAndKeepFarFaces) {
         EXPECT_EQ(screen_centre_y, 120 * SCREEN_SCALE);
         EXPECT_EQ(gtexture_def, (Texture_Def*)(Level_Slot(SLOT_TEXTURE_DEFS) + 4));
     }
-    screen_width = 320;
-    screen_height = 240;
+}
+
+TEST_F(Level, GeneratedRaceLevelsHoldValidModels) {
+    std::vector<Archive_File> files;
+    for (i32 l = 1; l <= 11; l++)
+        for (const Archive_File& f : level_files(l))
+            files.push_back(f);
+    start(files);
+    for (i32 l = 1; l <= 11; l++) {
+        current_level = l;
+        Init_Game();
+        const Texture_Def* table = (const Texture_Def*)(Level_Slot(SLOT_TEXTURE_DEFS) + 4);
+        for (i32 slot = 5; slot <= 22; slot++)
+            EXPECT_TRUE(Shape_Valid((const Shape*)Level_Slot(slot), table)) << l << " " << slot;
+    }
 }
 
 // The names the queue holds, in order.

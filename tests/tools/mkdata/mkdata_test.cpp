@@ -6,6 +6,8 @@
 #include "tools/mkdata/textures.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 
@@ -168,14 +170,18 @@ TEST(Mkdata, TexturePackingAndFilesKeepTexturesWhole) {
 }
 
 TEST(Mkdata, WritesTheSameDataEveryTime) {
-    std::string a = testing::TempDir() + "arena_mkdata_" ARENA_VARIANT "_a";
-    std::string b = testing::TempDir() + "arena_mkdata_" ARENA_VARIANT "_b";
+    // Folders of this process alone: other test runs may write their own at the same time.
+    std::string base = testing::TempDir() + "arena_mkdata_" ARENA_VARIANT "_" +
+                       std::to_string(getpid());
+    std::string a = base + "_a", b = base + "_b";
     ASSERT_EQ(Mkdata_Write_All(a), "");
     ASSERT_EQ(Mkdata_Write_All(b), "");
     Bytes one = read_file(a + "/DIRINFO");
     EXPECT_GT(one.size(), 100000u);
     EXPECT_EQ(one, read_file(b + "/DIRINFO"));
     EXPECT_EQ(read_file(a + "/MANIFEST.txt"), read_file(b + "/MANIFEST.txt"));
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#include "tools/mkdata/level_data.h"
+#include "tools/mkdata/race_levels.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Mkdata, RaceLevelsHoldEveryFileTheLevelLoaderOpens) {
+    std::vector<Archive_File> files;
+    Manifest m;
+    ASSERT_EQ(Race_Levels(&files, &m), "");
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(files[0].name, "LEV5\\LEVEL.TX0"); // the short test circuit comes first
+    auto find = [&](const std::string& name) -> const Archive_File* {
+        for (const Archive_File& f : files)
+            if (f.name == name) return &f;
+        return nullptr;
+    };
+    for (const char* dir : {"LEV1", "LEV2", "LEV3", "LEV4", "LEV5", "LEV6", "LEV7", "LEV8", "LEV9",
+                            "LEVA", "LEVB", "LEVF"}) {
+        for (const char* file : {"LEVEL.TX0", "LEVEL.PAL", "LEVEL.CLT", "LEVEL.DAT"})
+            EXPECT_NE(find(std::string(dir) + "\\" + file), nullptr) << dir << " " << file;
+        const Archive_File* dat = find(std::string(dir) + "\\LEVEL.DAT");
+        ASSERT_NE(dat, nullptr);
+        EXPECT_EQ(find(std::string(dir) + "\\LEVEL.PAL")->data.size(), 1024u);
+        for (int slot = 0; slot < MK_LEVEL_SLOTS; slot++)
+            EXPECT_LT(Get_U32(dat->data, (size_t)slot * 4), dat->data.size()) << dir << slot;
+    }
+    EXPECT_NE(find("LEVF\\LEVEL.SPR"), nullptr);
+    // The circuits' main lines, counted in the first word of slot 1.
+    for (int level = 1; level <= 7; level++) {
+        std::string name = "LEV" + std::to_string(level) + "\\LEVEL.DAT";
+        const Bytes& dat = find(name)->data;
+        EXPECT_EQ(Get_U32(dat, Get_U32(dat, 4)), (uint32_t)MK_CIRCUIT_STRIPS[level]) << level;
+    }
+}
+
+} // namespace
