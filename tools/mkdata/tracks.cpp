@@ -218,7 +218,7 @@ int Mk_Bowl_Height(int level, int x, int z) {
         y += ramp(4000, 11000, -300);
         break;
     case 10: // a sunken arena floor
-        y += ramp(8000, 11000, -1500);
+        y += ramp(9000, 11500, -1500);
         break;
     case 11: // the pit in the middle: below -300 a car is wrecked
         y += ramp(3000, 5500, -900);

@@ -171,8 +171,8 @@ TEST(Mkdata, TexturePackingAndFilesKeepTexturesWhole) {
 
 TEST(Mkdata, WritesTheSameDataEveryTime) {
     // Folders of this process alone: other test runs may write their own at the same time.
-    std::string base = testing::TempDir() + "arena_mkdata_" ARENA_VARIANT "_" +
-                       std::to_string(getpid());
+    std::string base =
+        testing::TempDir() + "arena_mkdata_" ARENA_VARIANT "_" + std::to_string(getpid());
     std::string a = base + "_a", b = base + "_b";
     ASSERT_EQ(Mkdata_Write_All(a), "");
     ASSERT_EQ(Mkdata_Write_All(b), "");
