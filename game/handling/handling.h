@@ -48,9 +48,9 @@ struct Car_Pose {
     i32 on_screen;  // nonzero when the car was drawn in the last frame
 };
 
-#pragma pack(push, 1)
 // A car's dynamics, motion mode, damage words and computer-driver state. 20.12 fields hold the
-// value x 4096.
+// value x 4096. It lives only in memory, so it keeps its members aligned: code and tests bind
+// references to them.
 struct Handling_Data {
     Vector ang_vel; // 20.12 angle units per physics step: x pitch, y yaw, z roll
     Vector vel;     // 20.12 world units per physics step
@@ -112,7 +112,6 @@ struct Handling_Data {
     u8 section;
     u8 prev_section;
 };
-#pragma pack(pop)
 
 // Collision-box corners in the car frame: 0..3 the bottom (front-left, rear-left, front-right,
 // rear-right), 4..7 the top in the same order. Wheel w touches the ground at corner w.
