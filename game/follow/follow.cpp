@@ -75,8 +75,9 @@ i64 cross(i64 px, i64 pz, const Track_Vertex& f, const Track_Vertex& s) {
     return (px - f.x) * ((i64)s.z - f.z) - (pz - f.z) * ((i64)s.x - f.x);
 }
 
-// The edges of cell c of strip s that the point lies outside of, among the cell's tested edges
-// and those of only. A column outside the strip has no cell: nothing is outside.
+// The edges of cell c of strip s that the point lies outside of, among the edges in `only` that
+// the cell's edge mask tests. A column outside the strip has no cell: the point is outside
+// nothing.
 i32 cell_test(const Vector* p, const Track_Strip* s, i32 c, i32 only) {
     if (c < 0 || c >= s->width) return 0;
     const Track_Vertex* v = strip_vertex;
@@ -92,7 +93,7 @@ u32 backward_link(const Track_Strip* s, i32 column) {
     return s->type == STRIP_MERGE && column >= s->fork_column ? s->branch : s->prev;
 }
 
-// A column of strip from seen from strip to: both count lanes from their column origins.
+// A column of strip `from` as a column of strip `to`: both count lanes from their origins.
 i32 rebase(i32 column, const Track_Strip* from, const Track_Strip* to) {
     return column - ((i32)to->column_origin - (i32)from->column_origin);
 }
