@@ -204,9 +204,11 @@ void Get_Race_Positions() {
     keys[0] = -1;
     for (i32 i = 0; i < cars; i++) {
         const Car_Race_Info& info = car_info[i];
-        keys[i + 1] =
-            (i32)(((u32)(NOT_FINISHED - info.finish_place) << 25) | ((u32)info.lap << 20) |
-                  ((u32)info.line_strip << 5) | (u32)(cars - 1 - i));
+        // The lap has five bits of the key: a car that keeps lapping past 31 stays at 31
+        // rather than spilling into the finishing bits.
+        const u32 lap = info.lap < 31 ? info.lap : 31;
+        keys[i + 1] = (i32)(((u32)(NOT_FINISHED - info.finish_place) << 25) | (lap << 20) |
+                            ((u32)(info.line_strip & 0x7FFF) << 5) | (u32)(cars - 1 - i));
     }
     for (i32 i = 2; i <= cars; i++) {
         const i32 key = keys[i];

@@ -164,6 +164,13 @@ TEST_F(Positions, PassesSortByFinishLapAndStripAndTheLowerIndexWinsATie) {
     EXPECT_EQ(car_info[2].race_position, 2);
     EXPECT_EQ(car_info[3].race_position, 3);
     EXPECT_EQ(car_info[0].race_position, 4);
+    // A car still lapping after 31 laps does not pass for a finished one, even the last.
+    car_info[1].finish_place = 20;
+    car_info[0].lap = 60;
+    for (i32 c = 0; c < 26; c++)
+        Get_Race_Positions();
+    EXPECT_EQ(car_info[1].race_position, 1);
+    EXPECT_EQ(car_info[0].race_position, 2);
 }
 
 TEST_F(Positions, TheEndCountRisesForEachConditionOnEveryPass) {
