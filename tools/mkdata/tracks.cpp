@@ -110,6 +110,12 @@ Mk_Track Mk_Circuit(int level) {
     if (level == 5) add_branch(ring, &t, 30, 36, 7, 2, {3, 0, 0, 5, 0, 0, 4});
     // Level 7: the grid's last four slots stand on a branch beside strips 430..433.
     if (level == 7) add_branch(ring, &t, 429, 434, 4, 3, {});
+    // Levels 2, 3 and 4: the grid stands on a lane of twenty strips numbered after the main
+    // line, beside the twenty strips before the start line, and joins the road at the line.
+    if (level >= 2 && level <= 4) {
+        const int line = level == 2 ? 560 : level == 3 ? 340 : 319;
+        add_branch(ring, &t, line - 21, line, 20, 5, {});
+    }
     return t;
 }
 

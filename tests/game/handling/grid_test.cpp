@@ -57,6 +57,8 @@ TEST_F(Grid, CircuitSlotsStandOneStripApartInTwoAlternatingColumns) {
             EXPECT_EQ(car_handling[k].pos.vz, centre.vz * 4096);
             EXPECT_EQ(car_handling[k].ang.vy, angles.vy * 4096);
         }
+        // Slot 0 stands on the strip just behind the start line.
+        EXPECT_EQ(car_info[car_order[0]].line_strip, track_info[level].strips_per_lap - 1) << level;
     }
     grid(LEVEL_BLACK_SAIL_VALLEY, 6);
     const i32 columns[6] = {3, 2, 3, 2, 3, 2};
@@ -71,6 +73,7 @@ TEST_F(Grid, Level7TakesEverySlotFromItsTable) {
         EXPECT_EQ(car_fd[car_order[i]].column, SCA_Data[i][1]) << i;
     }
     EXPECT_EQ(Strip_Number(Strip_At(car_fd[car_order[16]].strip)), 573); // on the branch
+    EXPECT_EQ(car_info[car_order[0]].line_strip, 0); // slot 0 on the line itself
 }
 
 TEST_F(Grid, BowlCarsStandOnACircleFacingItsCentre) {
