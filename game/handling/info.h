@@ -31,6 +31,10 @@ struct Lap_Time {
     i32 fraction;
 };
 
+static_assert(sizeof(Car_Race_Info) == 20);
+static_assert(sizeof(Track_Lap_Info) == 6);
+static_assert(sizeof(Lap_Time) == 12);
+
 constexpr i32 TRACK_INFO_LEVELS = 12;
 constexpr i32 CIRCUITS = 7;
 constexpr i32 LAP_TICK_FRACTION = 1310; // one 20 ms tick in 1/65536 s
