@@ -9,9 +9,12 @@ static void BM_HeapAllocFree(benchmark::State& state) {
     for (auto _ : state) {
         TRX_InitHeap(arena, sizeof arena);
         for (int round = 0; round < 16; round++) {
-            for (int i = 0; i < 64; i++) blocks[i] = TRX_malloc(32 + i * 8);
-            for (int i = 0; i < 64; i += 2) TRX_free(blocks[i]);
-            for (int i = 1; i < 64; i += 2) TRX_free(blocks[i]);
+            for (int i = 0; i < 64; i++)
+                blocks[i] = TRX_malloc(32 + i * 8);
+            for (int i = 0; i < 64; i += 2)
+                TRX_free(blocks[i]);
+            for (int i = 1; i < 64; i += 2)
+                TRX_free(blocks[i]);
         }
         benchmark::DoNotOptimize(blocks[0]);
     }

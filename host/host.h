@@ -57,9 +57,9 @@ int Host_Palette_Release();
 
 enum Host_Event_Type {
     HOST_EVENT_NONE = 0,
-    HOST_EVENT_ACTIVATE,   // value: 1 active, 0 inactive
-    HOST_EVENT_KEY_DOWN,   // value: Windows virtual-key code; flags: the message's flag word
-    HOST_EVENT_KEY_UP,     // value, flags as above (bit 31 of flags set)
+    HOST_EVENT_ACTIVATE, // value: 1 active, 0 inactive
+    HOST_EVENT_KEY_DOWN, // value: Windows virtual-key code; flags: the message's flag word
+    HOST_EVENT_KEY_UP,   // value, flags as above (bit 31 of flags set)
     HOST_EVENT_SYSKEY_DOWN,
     HOST_EVENT_SYSKEY_UP,
     HOST_EVENT_MOVIE_DONE, // the movie being played has ended
@@ -91,8 +91,8 @@ void Host_Timer_Stop(uint32_t id);
 // Sound buffers: static buffers of PCM sample data, mixed by our own mixer.
 // Volume in 1/100 dB (-10000..0), pan -10000 (left)..10000 (right), frequency in Hz.
 
-int Host_Sound_Open();  // 0: no sound device
-void Host_Sound_Close();  // stops and releases every buffer
+int Host_Sound_Open();   // 0: no sound device
+void Host_Sound_Close(); // stops and releases every buffer
 // A stopped buffer holding a copy of PCM data: channels 1 or 2, bits 8 (unsigned) or 16
 // (signed, little-endian), frames interleaved; rate is its initial frequency. 0 on failure.
 uint32_t Host_Sound_Create(int channels, int bits, uint32_t rate, const uint8_t* data,
@@ -112,13 +112,13 @@ int Host_Sound_Playing(uint32_t buffer);
 // ---------------------------------------------------------------------------------------------
 // Music: audio tracks played from files and streamed into the mixer.
 
-int Host_Music_Open(const char* folder);  // 0 when there is no music folder
+int Host_Music_Open(const char* folder); // 0 when there is no music folder
 void Host_Music_Close();
 // Plays a file from a position in milliseconds. 0 when it cannot be played.
 int Host_Music_Play(const char* path, uint32_t from_ms);
 void Host_Music_Stop();
 int Host_Music_Playing();
-uint32_t Host_Music_Position();  // milliseconds into the file last played
+uint32_t Host_Music_Position(); // milliseconds into the file last played
 void Host_Music_Set_Volume(int32_t volume);
 
 // ---------------------------------------------------------------------------------------------
@@ -139,7 +139,7 @@ struct Host_Joy_Caps {
 };
 struct Host_Joy_State {
     uint32_t x, y;
-    uint32_t buttons;  // bit 0 button 1, bit 1 button 2
+    uint32_t buttons; // bit 0 button 1, bit 1 button 2
 };
 
 // 0 when the joystick does not answer.

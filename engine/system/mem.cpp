@@ -6,8 +6,12 @@ u8* mem_arena = nullptr;
 mem_header* free_mem_pt = nullptr;
 i32 mem_size = 0;
 
-static mem_header* block_at(u32 offset) { return (mem_header*)(mem_arena + offset); }
-static u32 offset_of(mem_header* h) { return (u32)((u8*)h - mem_arena); }
+static mem_header* block_at(u32 offset) {
+    return (mem_header*)(mem_arena + offset);
+}
+static u32 offset_of(mem_header* h) {
+    return (u32)((u8*)h - mem_arena);
+}
 
 void TRX_InitHeap(void* arena, i32 bytes) {
     mem_arena = (u8*)arena;
@@ -92,4 +96,6 @@ extern "C" int rand() noexcept {
     return (int)((rand_state >> 16) & 0x7FFF);
 }
 
-extern "C" void srand(unsigned int seed) noexcept { rand_state = seed; }
+extern "C" void srand(unsigned int seed) noexcept {
+    rand_state = seed;
+}

@@ -12,9 +12,9 @@ struct mem_header {
 #pragma pack(pop)
 static_assert(sizeof(mem_header) == 8);
 
-extern u8* mem_arena;     // the arena handed to TRX_InitHeap
+extern u8* mem_arena;           // the arena handed to TRX_InitHeap
 extern mem_header* free_mem_pt; // the rover: where the next search starts
-extern i32 mem_size;      // the arena size in bytes
+extern i32 mem_size;            // the arena size in bytes
 
 void TRX_InitHeap(void* arena, i32 bytes);
 void* TRX_malloc(i32 bytes);

@@ -2,4 +2,6 @@
 
 void Profile_Init() {}
 void Profile_Start(i32) {}
-i32 Profile_Stop(i32) { return 0; }
+i32 Profile_Stop(i32) {
+    return 0;
+}

@@ -48,7 +48,8 @@ i32 Init_Application(void*) {
 // Takes and dispatches every pending message.
 static void Pump_Messages() {
     Host_Event e;
-    while (Host_Poll_Event(&e)) FrameProc(FrameWindow, (u32)e.type, e.value, e.flags);
+    while (Host_Poll_Event(&e))
+        FrameProc(FrameWindow, (u32)e.type, e.value, e.flags);
 }
 
 void Close_Application(const char* caption, const char* text) {
@@ -192,8 +193,12 @@ void Handle_Messages() {
     if (dd_active == 0) Host_Wait_Event();
 }
 
-void VSyncCallback(void (*fn)()) { VSyncCallbackProc = fn; }
-void ResetCallback() { VSyncCallbackProc = nullptr; }
+void VSyncCallback(void (*fn)()) {
+    VSyncCallbackProc = fn;
+}
+void ResetCallback() {
+    VSyncCallbackProc = nullptr;
+}
 
 i32 FrameProc(void*, u32 message, u32 wparam, i32 lparam) {
     switch (message) {

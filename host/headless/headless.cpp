@@ -68,7 +68,9 @@ void Headless_Reset() {
     s.exit_hook = hook;
 }
 
-void Headless_Push_Event(const Host_Event& event) { s.events.push_back(event); }
+void Headless_Push_Event(const Host_Event& event) {
+    s.events.push_back(event);
+}
 
 void Headless_Push_Key(uint32_t vk, int down) {
     Host_Event e;
@@ -78,29 +80,57 @@ void Headless_Push_Key(uint32_t vk, int down) {
     s.events.push_back(e);
 }
 
-int Headless_Pending_Events() { return (int)s.events.size(); }
+int Headless_Pending_Events() {
+    return (int)s.events.size();
+}
 
-void Headless_Set_Clock_Step(uint32_t step) { s.step = step; }
+void Headless_Set_Clock_Step(uint32_t step) {
+    s.step = step;
+}
 
 void Headless_Advance(uint32_t ms) {
     s.clock += ms;
     run_timer_until(s.clock);
 }
 
-uint32_t Headless_Clock() { return s.clock; }
+uint32_t Headless_Clock() {
+    return s.clock;
+}
 
-void Headless_Fail(const std::string& step) { s.fail = step; }
-int Headless_Failing(const char* step) { return s.fail == step; }
+void Headless_Fail(const std::string& step) {
+    s.fail = step;
+}
+int Headless_Failing(const char* step) {
+    return s.fail == step;
+}
 
-const Headless_Frame& Headless_Presented() { return s.presented; }
-int Headless_Back_Pitch() { return s.back.pitch; }
-int Headless_Cursor_Shown() { return s.cursor_shown; }
-int Headless_Timer_Running() { return s.timer_id != 0; }
-int Headless_Palette_Exists() { return s.palette; }
-const std::string& Headless_Message_Caption() { return s.caption; }
-const std::string& Headless_Message_Text() { return s.text; }
-void Headless_Set_Exit_Hook(void (*hook)(int)) { s.exit_hook = hook; }
-static Joystick* joystick(int id) { return id == 0 || id == 1 ? &s.joysticks[id] : nullptr; }
+const Headless_Frame& Headless_Presented() {
+    return s.presented;
+}
+int Headless_Back_Pitch() {
+    return s.back.pitch;
+}
+int Headless_Cursor_Shown() {
+    return s.cursor_shown;
+}
+int Headless_Timer_Running() {
+    return s.timer_id != 0;
+}
+int Headless_Palette_Exists() {
+    return s.palette;
+}
+const std::string& Headless_Message_Caption() {
+    return s.caption;
+}
+const std::string& Headless_Message_Text() {
+    return s.text;
+}
+void Headless_Set_Exit_Hook(void (*hook)(int)) {
+    s.exit_hook = hook;
+}
+static Joystick* joystick(int id) {
+    return id == 0 || id == 1 ? &s.joysticks[id] : nullptr;
+}
 
 void Headless_Joystick_Attach(int id, const Host_Joy_Caps& caps, int caps_answer) {
     Joystick* j = joystick(id);
@@ -135,9 +165,15 @@ int Host_Window_Open(const char*) {
     return 1;
 }
 
-void Host_Window_Close() { s.window = 0; }
-int Host_Window_Exists() { return s.window; }
-void Host_Show_Cursor(int show) { s.cursor_shown = show; }
+void Host_Window_Close() {
+    s.window = 0;
+}
+int Host_Window_Exists() {
+    return s.window;
+}
+void Host_Show_Cursor(int show) {
+    s.cursor_shown = show;
+}
 
 void Host_Message_Box(const char* caption, const char* text) {
     s.caption = caption ? caption : "";
@@ -161,7 +197,9 @@ int Host_Video_Open() {
     return 1;
 }
 
-void Host_Video_Close() { s.video = 0; }
+void Host_Video_Close() {
+    s.video = 0;
+}
 
 int Host_Video_Set_Mode(int w, int h, int bits) {
     if (!s.video || s.fail == "mode" || (bits != 8 && bits != 16) || w <= 0 || h <= 0) return 0;
@@ -215,7 +253,9 @@ int Host_Video_Flip() {
     return HOST_OK;
 }
 
-int Host_Video_Restore_Primary() { return HOST_OK; }
+int Host_Video_Restore_Primary() {
+    return HOST_OK;
+}
 
 int Host_Palette_Create(const Host_Palette_Entry entries[256]) {
     std::memcpy(s.entries, entries, sizeof s.entries);

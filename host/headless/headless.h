@@ -33,7 +33,7 @@ struct Headless_Frame {
     int flips = 0;
 };
 const Headless_Frame& Headless_Presented();
-int Headless_Back_Pitch();  // row pitch of the back surface, wider than the mode on purpose
+int Headless_Back_Pitch(); // row pitch of the back surface, wider than the mode on purpose
 int Headless_Cursor_Shown();
 int Headless_Timer_Running();
 int Headless_Palette_Exists();
@@ -64,6 +64,6 @@ void Headless_Clear_Music_Calls();
 
 // Movies: each poll of the event queue, when nothing else is pending, decodes one picture of
 // the movie playing; at its end HOST_EVENT_MOVIE_DONE is delivered.
-int Headless_Movie_Frames();  // pictures decoded by the last movie
-int Headless_Movie_Placed(int* x, int* y, int* w, int* h);  // 0 when left at the default
-int Headless_Movie_Open();  // 1 while a movie is open
+int Headless_Movie_Frames();                               // pictures decoded by the last movie
+int Headless_Movie_Placed(int* x, int* y, int* w, int* h); // 0 when left at the default
+int Headless_Movie_Open();                                 // 1 while a movie is open

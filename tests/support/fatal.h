@@ -10,7 +10,9 @@ struct Fatal_Exit {
     int status;
 };
 
-inline void Fatal_Throw(int status) { throw Fatal_Exit{status}; }
+inline void Fatal_Throw(int status) {
+    throw Fatal_Exit{status};
+}
 
 struct Fatal_Guard {
     Fatal_Guard() { Headless_Set_Exit_Hook(Fatal_Throw); }
@@ -18,18 +20,18 @@ struct Fatal_Guard {
 };
 
 // Runs stmt and expects it to end through System_Error with this caption and message.
-#define EXPECT_FATAL(stmt, caption, message)                                                   \
-    do {                                                                                       \
-        Fatal_Guard fatal_guard_;                                                              \
-        bool fatal_seen_ = false;                                                              \
-        Headless_Clear_Message();                                                              \
-        try {                                                                                  \
-            stmt;                                                                              \
-        } catch (const Fatal_Exit& e_) {                                                       \
-            fatal_seen_ = true;                                                                \
-            EXPECT_EQ(e_.status, 1);                                                           \
-        }                                                                                      \
-        EXPECT_TRUE(fatal_seen_) << "no fatal error from " #stmt;                              \
-        EXPECT_EQ(Headless_Message_Caption(), std::string(caption));                           \
-        EXPECT_EQ(Headless_Message_Text(), std::string(message));                              \
+#define EXPECT_FATAL(stmt, caption, message)                                                       \
+    do {                                                                                           \
+        Fatal_Guard fatal_guard_;                                                                  \
+        bool fatal_seen_ = false;                                                                  \
+        Headless_Clear_Message();                                                                  \
+        try {                                                                                      \
+            stmt;                                                                                  \
+        } catch (const Fatal_Exit& e_) {                                                           \
+            fatal_seen_ = true;                                                                    \
+            EXPECT_EQ(e_.status, 1);                                                               \
+        }                                                                                          \
+        EXPECT_TRUE(fatal_seen_) << "no fatal error from " #stmt;                                  \
+        EXPECT_EQ(Headless_Message_Caption(), std::string(caption));                               \
+        EXPECT_EQ(Headless_Message_Text(), std::string(message));                                  \
     } while (0)

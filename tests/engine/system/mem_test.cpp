@@ -87,8 +87,8 @@ TEST(Heap, FreeingTheBlockBeforeTheOnlyFreeBlockMergesThem) {
     void* a = TRX_malloc(0x100 - 8); // the upper half
     void* b = TRX_malloc(0x100 - 8); // the lower half: the list is empty
     ASSERT_EQ(free_mem_pt, nullptr);
-    TRX_free(a);                      // one free block at 0x100
-    TRX_free(b);                      // ends where it begins
+    TRX_free(a); // one free block at 0x100
+    TRX_free(b); // ends where it begins
     auto list = free_blocks();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0], std::make_pair(0u, 0x40u));

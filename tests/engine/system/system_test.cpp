@@ -19,7 +19,9 @@ struct Shell : ::testing::Test {
 };
 
 int callbacks = 0;
-void count_callback() { callbacks++; }
+void count_callback() {
+    callbacks++;
+}
 
 TEST_F(Shell, StartsAndClosesInOrder) {
     ASSERT_EQ(Init_Application(nullptr), 1);
@@ -124,7 +126,8 @@ TEST_F(Shell, PresentCopiesTheScreenBufferRowByRow) {
     testing::internal::CaptureStdout();
     SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8);
     testing::internal::GetCapturedStdout();
-    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; i++) _screenbuffer[i] = (u8)(i * 7 + i / SCREEN_WIDTH);
+    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; i++)
+        _screenbuffer[i] = (u8)(i * 7 + i / SCREEN_WIDTH);
     PutDrawEnv();
     PutDispEnv();
     const Headless_Frame& f = Headless_Presented();
@@ -137,8 +140,8 @@ TEST_F(Shell, PresentCopiesTheScreenBufferRowByRow) {
 
 TEST_F(Shell, SystemErrorShowsCaptionAndMessageAndExitsWithStatusOne) {
     ASSERT_EQ(Init_Application(nullptr), 1);
-    EXPECT_FATAL(System_Error("Buffer_Load:", "OUT OF MEMORY", "system/file", 1), "Buffer_Load:",
-                 "OUT OF MEMORY");
+    EXPECT_FATAL(System_Error("Buffer_Load:", "OUT OF MEMORY", "system/file", 1),
+                 "Buffer_Load:", "OUT OF MEMORY");
     EXPECT_EQ(app_active, 0);
     // With no window at all the message still reaches the user.
     EXPECT_FATAL(System_Error("Text functions:", "TOO MUCH TEXT!", "graphics/font", 2),
