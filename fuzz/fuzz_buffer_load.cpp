@@ -5,17 +5,13 @@
 #include "engine/system/mem.h"
 #include "host/headless/headless.h"
 #include "tools/mkdata/archive.h"
+#include "fuzz/refuse.h"
 
 #include <cstdint>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-struct Refused {};
-void refuse(int) {
-    throw Refused{};
-}
 
 alignas(8) u8 heap[0x10000];
 alignas(8) u8 buffer[524288];

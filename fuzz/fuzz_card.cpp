@@ -1,17 +1,13 @@
 // Reading a memory-card image: the directory's names and flags come from outside.
 #include "engine/cardsrc/card.h"
 #include "host/headless/headless.h"
+#include "fuzz/refuse.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-struct Refused {};
-void refuse(int) {
-    throw Refused{};
-}
 
 void exercise() {
     u8 dest[CARD_BLOCK_SIZE];

@@ -2,16 +2,12 @@
 // into a 16 KB block.
 #include "engine/compress/compress.h"
 #include "host/headless/headless.h"
+#include "fuzz/refuse.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace {
-
-struct Refused {};
-void refuse(int) {
-    throw Refused{};
-}
 
 u8 block[16384];
 

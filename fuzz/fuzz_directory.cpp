@@ -4,17 +4,13 @@
 #include "engine/system/file.h"
 #include "host/headless/headless.h"
 #include "tools/mkdata/writers.h"
+#include "fuzz/refuse.h"
 
 #include <cstdint>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-struct Refused {};
-void refuse(int) {
-    throw Refused{};
-}
 
 alignas(8) u8 dest[65536];
 

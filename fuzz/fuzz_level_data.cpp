@@ -3,19 +3,11 @@
 // the texture space inside every definition's box.
 #include "game/initcode/init.h"
 #include "host/headless/headless.h"
+#include "fuzz/refuse.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-namespace {
-
-struct Refused {};
-void refuse(int) {
-    throw Refused{};
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Headless_Set_Exit_Hook(refuse);

@@ -6,6 +6,7 @@
 #include "engine/libs/libgtea.h"
 #include "engine/system/mem.h"
 #include "host/headless/headless.h"
+#include "fuzz/refuse.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +14,6 @@
 #include <memory>
 
 namespace {
-
-struct Refused {};
-void refuse(int) {
-    throw Refused{};
-}
 
 alignas(8) u8 arena[0x40000];
 

@@ -6,17 +6,9 @@
 #include "engine/graphics/subdiv.h"
 #include "host/headless/headless.h"
 #include "tests/support/scene.h"
+#include "fuzz/refuse.h"
 
 #include <cstdint>
-
-namespace {
-
-struct Refused {};
-void refuse(int) {
-    throw Refused{};
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (Scene_Init(), true);

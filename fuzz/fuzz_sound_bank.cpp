@@ -2,17 +2,11 @@
 // samples left without buffers; it never reads outside the bank.
 #include "engine/sound/sound.h"
 #include "host/headless/headless.h"
+#include "fuzz/refuse.h"
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-namespace {
-struct Refused {};
-void refuse(int) {
-    throw Refused{};
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int started = (Headless_Set_Exit_Hook(refuse), Sound_Start(nullptr), 1);

@@ -5,6 +5,7 @@
 #include "engine/graphics/sprite.h"
 #include "engine/system/mem.h"
 #include "host/headless/headless.h"
+#include "fuzz/refuse.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct Refused {};
-void refuse(int) {
-    throw Refused{};
-}
 
 alignas(8) u8 arena[0x40000];
 

@@ -7,17 +7,11 @@
 #include "game/initcode/init.h"
 #include "game/racetype.h"
 #include "host/headless/headless.h"
+#include "fuzz/refuse.h"
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-namespace {
-struct Refused {};
-void refuse(int) {
-    throw Refused{};
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int started = (Headless_Set_Exit_Hook(refuse), 1);

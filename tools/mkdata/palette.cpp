@@ -25,8 +25,8 @@ Palette Palette_Standard() {
         for (int g : levels)
             for (int b : levels)
                 add(cell(r), cell(g), cell(b));
-    for (int i = 0; n < 256; i++) {
-        int c = (i * 1237 + 611) % 4096;
+    for (int i = 0; n < 256;) { // add() counts the colours in n
+        int c = (i++ * 1237 + 611) % 4096;
         add(cell(c >> 8), cell(c >> 4 & 15), cell(c & 15));
     }
     return p;
