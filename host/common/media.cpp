@@ -20,7 +20,14 @@ AVFormatContext* open_file(const char* path) {
     static int quiet = (av_log_set_level(AV_LOG_QUIET), 1);
     (void)quiet;
     AVFormatContext* fmt = nullptr;
-    if (!path || avformat_open_input(&fmt, path, nullptr, nullptr) < 0) return nullptr;
+    // Only plain files of the kinds the game plays: playlists and concat lists would make a
+    // data file open other files or network addresses.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", "avi,ogg,flac,wav,mp3", 0);
+    int opened = path ? avformat_open_input(&fmt, path, nullptr, &options) : -1;
+    av_dict_free(&options);
+    if (opened < 0) return nullptr;
     if (avformat_find_stream_info(fmt, nullptr) < 0) {
         avformat_close_input(&fmt);
         return nullptr;

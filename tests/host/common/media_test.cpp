@@ -91,4 +91,24 @@ TEST_F(Media, MoviePicturesAndSound) {
     EXPECT_EQ(Media_Movie_Open((dir / "t.flac").c_str()), nullptr); // no pictures
 }
 
+// A music or movie file is media, not a script: a playlist or concat list under a track's or a
+// movie's name, pointing at another file, is not followed.
+TEST_F(Media, FilesThatNameOtherFilesAreRefused) {
+    ASSERT_EQ(Mkdata_Write_Track((dir / "t.flac").string(), 5, 1.0), "");
+    ASSERT_EQ(Mkdata_Write_Movie((dir / "m.avi").string(), 5, 1), "");
+    ASSERT_GT(Media_Duration_Ms((dir / "t.flac").c_str()), 0u);
+    const char* const lists[][2] = {
+        {"track02.ogg", "ffconcat version 1.0\nfile t.flac\n"},
+        {"INTRO.AVI", "ffconcat version 1.0\nfile m.avi\n"},
+        {"track03.ogg", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nt.flac\n#EXT-X-ENDLIST\n"},
+    };
+    for (const auto& list : lists) {
+        fs::path p = dir / list[0];
+        std::ofstream(p.string(), std::ios::binary) << list[1];
+        EXPECT_EQ(Media_Duration_Ms(p.c_str()), 0u) << list[0];
+        EXPECT_EQ(Media_Audio_Open(p.c_str(), 0), nullptr) << list[0];
+        EXPECT_EQ(Media_Movie_Open(p.c_str()), nullptr) << list[0];
+    }
+}
+
 } // namespace
