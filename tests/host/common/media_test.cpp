@@ -111,4 +111,26 @@ TEST_F(Media, FilesThatNameOtherFilesAreRefused) {
     }
 }
 
+// An MP3 may switch between stereo and mono from one frame to the next: both halves of such a
+// track are decoded. Each frame here is silence: a header (MPEG-1 layer III, 128 kbit/s,
+// 44.1 kHz, no CRC; the last byte's top bits 00 stereo, 11 mono) and zero side information.
+TEST_F(Media, AudioThatChangesItsChannelsOnTheWay) {
+    auto frame = [](uint8_t mode) {
+        std::vector<uint8_t> f(417, 0);
+        f[0] = 0xFF, f[1] = 0xFB, f[2] = 0x90, f[3] = mode;
+        return f;
+    };
+    for (uint8_t first : {0x00, 0xC0}) {
+        fs::path p = dir / "switch.mp3";
+        std::ofstream file(p.string(), std::ios::binary);
+        for (int n = 0; n < 80; n++) {
+            std::vector<uint8_t> f = frame(n < 40 ? first : first ^ 0xC0);
+            file.write((const char*)f.data(), (std::streamsize)f.size());
+        }
+        file.close();
+        std::vector<int16_t> all = decode(p, 0);
+        EXPECT_NEAR((double)all.size() / 2, 80.0 * 1152 * MIXER_RATE / 44100, 2000) << (int)first;
+    }
+}
+
 } // namespace
