@@ -16,6 +16,7 @@ extern "C" {
 namespace {
 
 constexpr size_t MAX_WAITING_SOUND = (size_t)MIXER_RATE * 10; // frames
+constexpr int MAX_SOUND_RATE = 384000;                        // Hz
 
 AVFormatContext* open_file(const char* path) {
     static int quiet = (av_log_set_level(AV_LOG_QUIET), 1);
@@ -54,6 +55,8 @@ AVCodecContext* open_decoder(AVFormatContext* fmt, AVMediaType type, int* index)
 // Sets *swr up to turn sound of this layout, format and rate into the mixer's stereo 16-bit.
 // On failure *swr may be left freed.
 int set_resampler(SwrContext** swr, const AVChannelLayout* layout, int format, int rate) {
+    // The resampler's tables grow with the rate: a file claiming more is taken as having no sound.
+    if (rate > MAX_SOUND_RATE) return 0;
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout in;
     if (layout->order == AV_CHANNEL_ORDER_UNSPEC || layout->nb_channels <= 0)

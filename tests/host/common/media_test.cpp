@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -131,6 +132,33 @@ TEST_F(Media, AudioThatChangesItsChannelsOnTheWay) {
         std::vector<int16_t> all = decode(p, 0);
         EXPECT_NEAR((double)all.size() / 2, 80.0 * 1152 * MIXER_RATE / 44100, 2000) << (int)first;
     }
+}
+
+// A sound rate far beyond any real one (here 1.7 GHz in a movie's sound header) is taken as no
+// sound: the pictures still play, and the track does not open.
+TEST_F(Media, SoundAtAnImpossibleRateIsLeftOut) {
+    fs::path p = dir / "m.avi";
+    ASSERT_EQ(Mkdata_Write_Movie(p.string(), 5, 1), "");
+    std::vector<char> avi((size_t)fs::file_size(p));
+    std::ifstream(p.string(), std::ios::binary).read(avi.data(), (std::streamsize)avi.size());
+    std::string bytes(avi.begin(), avi.end());
+    size_t auds = bytes.find("auds"), strf = bytes.find("strf", auds);
+    ASSERT_NE(strf, std::string::npos);
+    // The wave format's samples per second follow its tag and channel count.
+    const uint32_t rate = 1761629730;
+    std::memcpy(&avi[strf + 8 + 4], &rate, 4);
+    std::ofstream(p.string(), std::ios::binary).write(avi.data(), (std::streamsize)avi.size());
+    Media_Movie* m = Media_Movie_Open(p.c_str());
+    ASSERT_NE(m, nullptr);
+    Mixer_Stream_Reset(MIXER_STREAM_MOVIE);
+    Media_Frame f;
+    int n = 0;
+    while (Media_Movie_Next(m, &f))
+        n++;
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(Mixer_Stream_Queued(MIXER_STREAM_MOVIE), 0);
+    Media_Movie_Close(m);
+    EXPECT_EQ(Media_Audio_Open(p.c_str(), 0), nullptr);
 }
 
 } // namespace
