@@ -113,12 +113,18 @@ void resample(SwrContext** swr, const AVFrame* frame, std::vector<int16_t>& out)
     out.resize(at + (size_t)(got > 0 ? got : 0) * 2);
 }
 
+// A time from a file may be anything: it is kept inside 0 .. UINT32_MAX - 1 (UINT32_MAX is
+// "no time").
+uint32_t ms_in_range(double ms) {
+    if (!(ms > 0)) return 0;
+    return ms < (double)(UINT32_MAX - 1) ? (uint32_t)ms : UINT32_MAX - 1;
+}
+
 uint32_t ms_of(const AVFrame* frame, const AVStream* st) {
     int64_t ts = frame->best_effort_timestamp;
     if (ts == AV_NOPTS_VALUE) return UINT32_MAX;
-    if (st->start_time != AV_NOPTS_VALUE) ts -= st->start_time;
-    double ms = ts * av_q2d(st->time_base) * 1000.0;
-    return ms < 0 ? 0 : (uint32_t)ms;
+    double ticks = (double)ts - (st->start_time != AV_NOPTS_VALUE ? (double)st->start_time : 0.0);
+    return ms_in_range(ticks * av_q2d(st->time_base) * 1000.0);
 }
 
 // Sends a packet to a decoder and resamples every frame it gives back.
@@ -139,7 +145,7 @@ uint32_t Media_Duration_Ms(const char* path) {
     if (!fmt) return 0;
     int64_t d = fmt->duration;
     avformat_close_input(&fmt);
-    return d > 0 ? (uint32_t)(d / 1000) : 0;
+    return d > 0 ? ms_in_range((double)(d / 1000)) : 0;
 }
 
 // --- audio files -----------------------------------------------------------------------------
@@ -283,7 +289,7 @@ int Media_Movie_Next(Media_Movie* m, Media_Frame* out) {
             int pitch[4] = {w * 4, 0, 0, 0};
             sws_scale(m->sws, f->data, f->linesize, 0, h, dst, pitch);
             uint32_t ms = ms_of(f, m->fmt->streams[m->video_stream]);
-            if (ms == UINT32_MAX) ms = (uint32_t)(m->frames * m->frame_ms);
+            if (ms == UINT32_MAX) ms = ms_in_range(m->frames * m->frame_ms);
             av_frame_unref(f);
             m->frames++;
             out->width = w;

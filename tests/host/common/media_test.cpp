@@ -27,6 +27,19 @@ struct Media : ::testing::Test {
         fs::remove_all(dir);
         Headless_Reset();
     }
+    // Sets the u32 at offset bytes after the first `field` that follows the first `after`.
+    static bool patch_u32(const fs::path& p, const char* after, const char* field, size_t offset,
+                          uint32_t v) {
+        std::vector<char> file((size_t)fs::file_size(p));
+        std::ifstream(p.string(), std::ios::binary).read(file.data(), (std::streamsize)file.size());
+        std::string bytes(file.begin(), file.end());
+        size_t at = bytes.find(field, bytes.find(after));
+        if (at == std::string::npos || at + offset + 4 > file.size()) return false;
+        std::memcpy(&file[at + offset], &v, 4);
+        std::ofstream(p.string(), std::ios::binary)
+            .write(file.data(), (std::streamsize)file.size());
+        return true;
+    }
     std::vector<int16_t> decode(const fs::path& p, uint32_t from_ms) {
         Media_Audio* a = Media_Audio_Open(p.c_str(), from_ms);
         EXPECT_NE(a, nullptr);
@@ -139,15 +152,8 @@ TEST_F(Media, AudioThatChangesItsChannelsOnTheWay) {
 TEST_F(Media, SoundAtAnImpossibleRateIsLeftOut) {
     fs::path p = dir / "m.avi";
     ASSERT_EQ(Mkdata_Write_Movie(p.string(), 5, 1), "");
-    std::vector<char> avi((size_t)fs::file_size(p));
-    std::ifstream(p.string(), std::ios::binary).read(avi.data(), (std::streamsize)avi.size());
-    std::string bytes(avi.begin(), avi.end());
-    size_t auds = bytes.find("auds"), strf = bytes.find("strf", auds);
-    ASSERT_NE(strf, std::string::npos);
     // The wave format's samples per second follow its tag and channel count.
-    const uint32_t rate = 1761629730;
-    std::memcpy(&avi[strf + 8 + 4], &rate, 4);
-    std::ofstream(p.string(), std::ios::binary).write(avi.data(), (std::streamsize)avi.size());
+    ASSERT_TRUE(patch_u32(p, "auds", "strf", 8 + 4, 1761629730));
     Media_Movie* m = Media_Movie_Open(p.c_str());
     ASSERT_NE(m, nullptr);
     Mixer_Stream_Reset(MIXER_STREAM_MOVIE);
@@ -159,6 +165,29 @@ TEST_F(Media, SoundAtAnImpossibleRateIsLeftOut) {
     EXPECT_EQ(Mixer_Stream_Queued(MIXER_STREAM_MOVIE), 0);
     Media_Movie_Close(m);
     EXPECT_EQ(Media_Audio_Open(p.c_str(), 0), nullptr);
+}
+
+// Picture times from the file are kept inside what the frame record holds: with a time base of
+// 2^31 - 1 seconds a frame (the stream header's scale, rate 1) every picture after the first is
+// due at the latest time there is.
+TEST_F(Media, MovieTimesBeyondTheRecordAreKeptAtItsEnd) {
+    fs::path p = dir / "m.avi";
+    ASSERT_EQ(Mkdata_Write_Movie(p.string(), 5, 1), "");
+    // The stream header: type, handler, flags, priority, language, initial frames, scale, rate.
+    ASSERT_TRUE(patch_u32(p, "strh", "vids", 20, 0x7FFFFFFF));
+    ASSERT_TRUE(patch_u32(p, "strh", "vids", 24, 1));
+    Media_Movie* m = Media_Movie_Open(p.c_str());
+    ASSERT_NE(m, nullptr);
+    Media_Frame f;
+    std::vector<uint32_t> times;
+    while (Media_Movie_Next(m, &f))
+        times.push_back(f.time_ms);
+    Media_Movie_Close(m);
+    Mixer_Stream_Reset(MIXER_STREAM_MOVIE);
+    std::vector<uint32_t> expected(5, UINT32_MAX - 1);
+    expected[0] = 0;
+    EXPECT_EQ(times, expected);
+    EXPECT_EQ(Media_Duration_Ms(p.c_str()), UINT32_MAX - 1);
 }
 
 } // namespace
