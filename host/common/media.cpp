@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -15,12 +16,20 @@ extern "C" {
 namespace {
 
 constexpr size_t MAX_WAITING_SOUND = (size_t)MIXER_RATE * 10; // frames
+constexpr int MAX_SOUND_RATE = 384000;                        // Hz
 
 AVFormatContext* open_file(const char* path) {
     static int quiet = (av_log_set_level(AV_LOG_QUIET), 1);
     (void)quiet;
     AVFormatContext* fmt = nullptr;
-    if (!path || avformat_open_input(&fmt, path, nullptr, nullptr) < 0) return nullptr;
+    // Only plain files of the kinds the game plays: playlists and concat lists would make a
+    // data file open other files or network addresses.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", "avi,ogg,flac,wav,mp3", 0);
+    int opened = path ? avformat_open_input(&fmt, path, nullptr, &options) : -1;
+    av_dict_free(&options);
+    if (opened < 0) return nullptr;
     if (avformat_find_stream_info(fmt, nullptr) < 0) {
         avformat_close_input(&fmt);
         return nullptr;
@@ -43,46 +52,83 @@ AVCodecContext* open_decoder(AVFormatContext* fmt, AVMediaType type, int* index)
     return ctx;
 }
 
-SwrContext* open_resampler(AVCodecContext* ctx) {
-    SwrContext* swr = nullptr;
+// Sets *swr up to turn sound of this layout, format and rate into the mixer's stereo 16-bit.
+// On failure *swr may be left freed.
+int set_resampler(SwrContext** swr, const AVChannelLayout* layout, int format, int rate) {
+    // The resampler's tables grow with the rate: a file claiming more is taken as having no sound.
+    if (rate > MAX_SOUND_RATE) return 0;
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout in;
-    if (ctx->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || ctx->ch_layout.nb_channels <= 0)
-        av_channel_layout_default(&in,
-                                  ctx->ch_layout.nb_channels > 0 ? ctx->ch_layout.nb_channels : 1);
-    else if (av_channel_layout_copy(&in, &ctx->ch_layout) < 0)
-        return nullptr;
-    int ok = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, MIXER_RATE, &in, ctx->sample_fmt,
-                                 ctx->sample_rate, 0, nullptr) == 0 &&
-             swr_init(swr) == 0;
+    if (layout->order == AV_CHANNEL_ORDER_UNSPEC || layout->nb_channels <= 0)
+        av_channel_layout_default(&in, layout->nb_channels > 0 ? layout->nb_channels : 1);
+    else if (av_channel_layout_copy(&in, layout) < 0)
+        return 0;
+    int ok = swr_alloc_set_opts2(swr, &out, AV_SAMPLE_FMT_S16, MIXER_RATE, &in,
+                                 (AVSampleFormat)format, rate, 0, nullptr) == 0 &&
+             swr_init(*swr) == 0;
     av_channel_layout_uninit(&in);
-    if (!ok) swr_free(&swr);
+    return ok;
+}
+
+SwrContext* open_resampler(AVCodecContext* ctx) {
+    SwrContext* swr = nullptr;
+    if (!set_resampler(&swr, &ctx->ch_layout, ctx->sample_fmt, ctx->sample_rate)) swr_free(&swr);
     return swr;
 }
 
+// Whether the resampler was set up for sound like the frame's.
+int same_input(SwrContext* swr, const AVFrame* frame) {
+    AVSampleFormat format = AV_SAMPLE_FMT_NONE;
+    int64_t rate = 0;
+    AVChannelLayout layout = {};
+    av_opt_get_sample_fmt(swr, "in_sample_fmt", 0, &format);
+    av_opt_get_int(swr, "in_sample_rate", 0, &rate);
+    av_opt_get_chlayout(swr, "in_chlayout", 0, &layout);
+    int channels = frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels : 1;
+    int same =
+        format == frame->format && rate == frame->sample_rate && layout.nb_channels == channels;
+    av_channel_layout_uninit(&layout);
+    return same;
+}
+
 // Converts a decoded frame (or, with none, what the resampler still holds) onto the end of out.
-void resample(SwrContext* swr, const AVFrame* frame, std::vector<int16_t>& out) {
+// A stream may change its sound on the way (an MP3 from stereo to mono): the resampler is set
+// up again for such a frame, as it would read channels the frame does not have; when it cannot
+// be, the rest of the sound is dropped.
+void resample(SwrContext** swr, const AVFrame* frame, std::vector<int16_t>& out) {
+    if (frame && *swr && !same_input(*swr, frame)) {
+        resample(swr, nullptr, out); // what the old set-up still holds
+        if (!set_resampler(swr, &frame->ch_layout, frame->format, frame->sample_rate))
+            swr_free(swr);
+    }
+    if (!*swr) return;
     int in = frame ? frame->nb_samples : 0;
-    int room = swr_get_out_samples(swr, in);
+    int room = swr_get_out_samples(*swr, in);
     if (room <= 0) return;
     size_t at = out.size();
     out.resize(at + (size_t)room * 2);
     uint8_t* dst = (uint8_t*)&out[at];
     int got =
-        swr_convert(swr, &dst, room, frame ? (const uint8_t**)frame->extended_data : nullptr, in);
+        swr_convert(*swr, &dst, room, frame ? (const uint8_t**)frame->extended_data : nullptr, in);
     out.resize(at + (size_t)(got > 0 ? got : 0) * 2);
+}
+
+// A time from a file may be anything: it is kept inside 0 .. UINT32_MAX - 1 (UINT32_MAX is
+// "no time").
+uint32_t ms_in_range(double ms) {
+    if (!(ms > 0)) return 0;
+    return ms < (double)(UINT32_MAX - 1) ? (uint32_t)ms : UINT32_MAX - 1;
 }
 
 uint32_t ms_of(const AVFrame* frame, const AVStream* st) {
     int64_t ts = frame->best_effort_timestamp;
     if (ts == AV_NOPTS_VALUE) return UINT32_MAX;
-    if (st->start_time != AV_NOPTS_VALUE) ts -= st->start_time;
-    double ms = ts * av_q2d(st->time_base) * 1000.0;
-    return ms < 0 ? 0 : (uint32_t)ms;
+    double ticks = (double)ts - (st->start_time != AV_NOPTS_VALUE ? (double)st->start_time : 0.0);
+    return ms_in_range(ticks * av_q2d(st->time_base) * 1000.0);
 }
 
 // Sends a packet to a decoder and resamples every frame it gives back.
-void decode_sound(AVCodecContext* ctx, SwrContext* swr, AVFrame* frame, const AVPacket* pkt,
+void decode_sound(AVCodecContext* ctx, SwrContext** swr, AVFrame* frame, const AVPacket* pkt,
                   std::vector<int16_t>& out) {
     if (avcodec_send_packet(ctx, pkt) < 0) return;
     while (avcodec_receive_frame(ctx, frame) == 0) {
@@ -99,7 +145,7 @@ uint32_t Media_Duration_Ms(const char* path) {
     if (!fmt) return 0;
     int64_t d = fmt->duration;
     avformat_close_input(&fmt);
-    return d > 0 ? (uint32_t)(d / 1000) : 0;
+    return d > 0 ? ms_in_range((double)(d / 1000)) : 0;
 }
 
 // --- audio files -----------------------------------------------------------------------------
@@ -160,12 +206,12 @@ int Media_Audio_Read(Media_Audio* a, int16_t* out, int max) {
         a->waiting.clear();
         a->waiting_at = 0;
         if (av_read_frame(a->fmt, a->pkt) < 0) {
-            decode_sound(a->ctx, a->swr, a->frame, nullptr, a->waiting);
+            decode_sound(a->ctx, &a->swr, a->frame, nullptr, a->waiting);
             a->eof = 1;
             continue;
         }
         if (a->pkt->stream_index == a->stream)
-            decode_sound(a->ctx, a->swr, a->frame, a->pkt, a->waiting);
+            decode_sound(a->ctx, &a->swr, a->frame, a->pkt, a->waiting);
         av_packet_unref(a->pkt);
     }
     return done;
@@ -243,7 +289,7 @@ int Media_Movie_Next(Media_Movie* m, Media_Frame* out) {
             int pitch[4] = {w * 4, 0, 0, 0};
             sws_scale(m->sws, f->data, f->linesize, 0, h, dst, pitch);
             uint32_t ms = ms_of(f, m->fmt->streams[m->video_stream]);
-            if (ms == UINT32_MAX) ms = (uint32_t)(m->frames * m->frame_ms);
+            if (ms == UINT32_MAX) ms = ms_in_range(m->frames * m->frame_ms);
             av_frame_unref(f);
             m->frames++;
             out->width = w;
@@ -260,7 +306,7 @@ int Media_Movie_Next(Media_Movie* m, Media_Frame* out) {
         }
         if (av_read_frame(m->fmt, m->pkt) < 0) {
             avcodec_send_packet(m->video, nullptr);
-            if (m->sound) decode_sound(m->sound, m->swr, m->frame, nullptr, m->waiting);
+            if (m->sound) decode_sound(m->sound, &m->swr, m->frame, nullptr, m->waiting);
             m->flushed = 1;
             continue;
         }
@@ -268,7 +314,7 @@ int Media_Movie_Next(Media_Movie* m, Media_Frame* out) {
             avcodec_send_packet(m->video, m->pkt);
         } else if (m->sound && m->pkt->stream_index == m->sound_stream) {
             if (m->waiting.size() / 2 < MAX_WAITING_SOUND)
-                decode_sound(m->sound, m->swr, m->frame, m->pkt, m->waiting);
+                decode_sound(m->sound, &m->swr, m->frame, m->pkt, m->waiting);
         }
         av_packet_unref(m->pkt);
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -25,6 +26,19 @@ struct Media : ::testing::Test {
     void TearDown() override {
         fs::remove_all(dir);
         Headless_Reset();
+    }
+    // Sets the u32 at offset bytes after the first `field` that follows the first `after`.
+    static bool patch_u32(const fs::path& p, const char* after, const char* field, size_t offset,
+                          uint32_t v) {
+        std::vector<char> file((size_t)fs::file_size(p));
+        std::ifstream(p.string(), std::ios::binary).read(file.data(), (std::streamsize)file.size());
+        std::string bytes(file.begin(), file.end());
+        size_t at = bytes.find(field, bytes.find(after));
+        if (at == std::string::npos || at + offset + 4 > file.size()) return false;
+        std::memcpy(&file[at + offset], &v, 4);
+        std::ofstream(p.string(), std::ios::binary)
+            .write(file.data(), (std::streamsize)file.size());
+        return true;
     }
     std::vector<int16_t> decode(const fs::path& p, uint32_t from_ms) {
         Media_Audio* a = Media_Audio_Open(p.c_str(), from_ms);
@@ -89,6 +103,91 @@ TEST_F(Media, MoviePicturesAndSound) {
     Media_Movie_Close(m);
     Mixer_Stream_Reset(MIXER_STREAM_MOVIE);
     EXPECT_EQ(Media_Movie_Open((dir / "t.flac").c_str()), nullptr); // no pictures
+}
+
+// A music or movie file is media, not a script: a playlist or concat list under a track's or a
+// movie's name, pointing at another file, is not followed.
+TEST_F(Media, FilesThatNameOtherFilesAreRefused) {
+    ASSERT_EQ(Mkdata_Write_Track((dir / "t.flac").string(), 5, 1.0), "");
+    ASSERT_EQ(Mkdata_Write_Movie((dir / "m.avi").string(), 5, 1), "");
+    ASSERT_GT(Media_Duration_Ms((dir / "t.flac").c_str()), 0u);
+    const char* const lists[][2] = {
+        {"track02.ogg", "ffconcat version 1.0\nfile t.flac\n"},
+        {"INTRO.AVI", "ffconcat version 1.0\nfile m.avi\n"},
+        {"track03.ogg", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nt.flac\n#EXT-X-ENDLIST\n"},
+    };
+    for (const auto& list : lists) {
+        fs::path p = dir / list[0];
+        std::ofstream(p.string(), std::ios::binary) << list[1];
+        EXPECT_EQ(Media_Duration_Ms(p.c_str()), 0u) << list[0];
+        EXPECT_EQ(Media_Audio_Open(p.c_str(), 0), nullptr) << list[0];
+        EXPECT_EQ(Media_Movie_Open(p.c_str()), nullptr) << list[0];
+    }
+}
+
+// An MP3 may switch between stereo and mono from one frame to the next: both halves of such a
+// track are decoded. Each frame here is silence: a header (MPEG-1 layer III, 128 kbit/s,
+// 44.1 kHz, no CRC; the last byte's top bits 00 stereo, 11 mono) and zero side information.
+TEST_F(Media, AudioThatChangesItsChannelsOnTheWay) {
+    auto frame = [](uint8_t mode) {
+        std::vector<uint8_t> f(417, 0);
+        f[0] = 0xFF, f[1] = 0xFB, f[2] = 0x90, f[3] = mode;
+        return f;
+    };
+    for (uint8_t first : {0x00, 0xC0}) {
+        fs::path p = dir / "switch.mp3";
+        std::ofstream file(p.string(), std::ios::binary);
+        for (int n = 0; n < 80; n++) {
+            std::vector<uint8_t> f = frame(n < 40 ? first : first ^ 0xC0);
+            file.write((const char*)f.data(), (std::streamsize)f.size());
+        }
+        file.close();
+        std::vector<int16_t> all = decode(p, 0);
+        EXPECT_NEAR((double)all.size() / 2, 80.0 * 1152 * MIXER_RATE / 44100, 2000) << (int)first;
+    }
+}
+
+// A sound rate far beyond any real one (here 1.7 GHz in a movie's sound header) is taken as no
+// sound: the pictures still play, and the track does not open.
+TEST_F(Media, SoundAtAnImpossibleRateIsLeftOut) {
+    fs::path p = dir / "m.avi";
+    ASSERT_EQ(Mkdata_Write_Movie(p.string(), 5, 1), "");
+    // The wave format's samples per second follow its tag and channel count.
+    ASSERT_TRUE(patch_u32(p, "auds", "strf", 8 + 4, 1761629730));
+    Media_Movie* m = Media_Movie_Open(p.c_str());
+    ASSERT_NE(m, nullptr);
+    Mixer_Stream_Reset(MIXER_STREAM_MOVIE);
+    Media_Frame f;
+    int n = 0;
+    while (Media_Movie_Next(m, &f))
+        n++;
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(Mixer_Stream_Queued(MIXER_STREAM_MOVIE), 0);
+    Media_Movie_Close(m);
+    EXPECT_EQ(Media_Audio_Open(p.c_str(), 0), nullptr);
+}
+
+// Picture times from the file are kept inside what the frame record holds: with a time base of
+// 2^31 - 1 seconds a frame (the stream header's scale, rate 1) every picture after the first is
+// due at the latest time there is.
+TEST_F(Media, MovieTimesBeyondTheRecordAreKeptAtItsEnd) {
+    fs::path p = dir / "m.avi";
+    ASSERT_EQ(Mkdata_Write_Movie(p.string(), 5, 1), "");
+    // The stream header: type, handler, flags, priority, language, initial frames, scale, rate.
+    ASSERT_TRUE(patch_u32(p, "strh", "vids", 20, 0x7FFFFFFF));
+    ASSERT_TRUE(patch_u32(p, "strh", "vids", 24, 1));
+    Media_Movie* m = Media_Movie_Open(p.c_str());
+    ASSERT_NE(m, nullptr);
+    Media_Frame f;
+    std::vector<uint32_t> times;
+    while (Media_Movie_Next(m, &f))
+        times.push_back(f.time_ms);
+    Media_Movie_Close(m);
+    Mixer_Stream_Reset(MIXER_STREAM_MOVIE);
+    std::vector<uint32_t> expected(5, UINT32_MAX - 1);
+    expected[0] = 0;
+    EXPECT_EQ(times, expected);
+    EXPECT_EQ(Media_Duration_Ms(p.c_str()), UINT32_MAX - 1);
 }
 
 } // namespace
