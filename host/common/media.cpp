@@ -196,8 +196,8 @@ int Media_Audio_Read(Media_Audio* a, int16_t* out, int max) {
                 continue;
             }
             size_t n = have < (size_t)(max - done) ? have : (size_t)(max - done);
-            std::copy(&a->waiting[a->waiting_at], &a->waiting[a->waiting_at + n * 2],
-                      out + (size_t)done * 2);
+            const int16_t* from = a->waiting.data() + a->waiting_at;
+            std::copy(from, from + n * 2, out + (size_t)done * 2);
             a->waiting_at += n * 2;
             done += (int)n;
             continue;
