@@ -11,6 +11,7 @@
 #include "engine/system/mem.h"
 #include "tests/engine/graphics/text_fixture.h"
 #include "tests/support/golden_screen.h"
+#include "tests/support/level_zero.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -32,16 +33,7 @@ void front_end_text() {
     Allocate_Font_Buffers(64, 512, 6);
     Read_Directory(ARENA_DATA_DIR "/DIRINFO");
     FileInfo tex[16] = {}, dat = {}, spr = {}, bank = {};
-    Add_Buffer_Load("LEV0\\LEVEL.TX0", &tex[0], FILE_TYPE_TEXTURE1);
-    for (int n = 1; n < 16; n++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "LEV0\\LEVEL.TX%d", n);
-        if (!File_Exists(name)) break;
-        Add_Buffer_Load(name, &tex[n], FILE_TYPE_TEXTURE2);
-    }
-    Add_Buffer_Load("LEV0\\LEVEL.DAT", &dat, FILE_TYPE_RAW);
-    Add_Buffer_Load("LEV0\\LEVEL.SPR", &spr, FILE_TYPE_RAW);
-    Add_Buffer_Load("LEV0\\FONT.BNK", &bank, FILE_TYPE_FONT_BANK);
+    Queue_Level_Zero(tex, &dat, &spr, &bank);
     Buffer_Load(level_buffer, nullptr, sizeof level_buffer);
     Load_Sprite_Info((i32*)spr.ptr, (i32)spr.length, "LEV0\\LEVEL.SPR");
     static u8 pal[2048];

@@ -4,6 +4,7 @@
 #include "engine/system/file.h"
 #include "engine/system/mem.h"
 #include "tools/mkdata/boot_set.h"
+#include "tests/support/level_zero.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -29,16 +30,7 @@ TEST(BootSet, LevelZeroLoadsFromTheBuiltArchive) {
     Read_Directory(ARENA_DATA_DIR "/DIRINFO");
 
     FileInfo tex[16] = {}, levdat = {}, spr = {}, font = {};
-    Add_Buffer_Load("LEV0\\LEVEL.TX0", &tex[0], FILE_TYPE_TEXTURE1);
-    for (int n = 1; n < 16; n++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "LEV0\\LEVEL.TX%d", n);
-        if (!File_Exists(name)) break;
-        Add_Buffer_Load(name, &tex[n], FILE_TYPE_TEXTURE2);
-    }
-    Add_Buffer_Load("LEV0\\LEVEL.DAT", &levdat, FILE_TYPE_RAW);
-    Add_Buffer_Load("LEV0\\LEVEL.SPR", &spr, FILE_TYPE_RAW);
-    Add_Buffer_Load("LEV0\\FONT.BNK", &font, FILE_TYPE_FONT_BANK);
+    Queue_Level_Zero(tex, &levdat, &spr, &font);
     Buffer_Load(level_buffer, nullptr, sizeof level_buffer);
     EXPECT_EQ(gtexture_pt, (TextureHeader*)(level_buffer + 4) + num_textures)
         << "every texture header used";
