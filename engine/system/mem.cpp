@@ -91,11 +91,11 @@ void TRX_free(void* memory) {
 
 static u32 rand_state = 1;
 
-extern "C" int rand() noexcept {
+int Rand() {
     rand_state = rand_state * 214013u + 2531011u;
     return (int)((rand_state >> 16) & 0x7FFF);
 }
 
-extern "C" void srand(unsigned int seed) noexcept {
+void Srand(u32 seed) {
     rand_state = seed;
 }

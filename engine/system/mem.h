@@ -22,7 +22,7 @@ void TRX_free(void* block);
 
 // The run-time library's random numbers, as the game has always had them: a 32-bit linear
 // congruential generator (x = x * 214013 + 2531011, result bits 16..30), seed 1 at start, so
-// leagues, demo races and replays come out the same on every machine. They stand in for the
-// C library's own rand and srand throughout the program.
-extern "C" int rand() noexcept;
-extern "C" void srand(unsigned int seed) noexcept;
+// leagues, demo races and replays come out the same on every machine. The game draws every
+// random number from here, never from the C library, whose generator other libraries share.
+int Rand();
+void Srand(u32 seed);

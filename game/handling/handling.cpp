@@ -141,7 +141,7 @@ void start_state(i32 i) {
     h.shadow_level = 64;
     h.bonnet_timer = 0;
     h.no_fly_ticks = 16;
-    h.fire_budget = (rand() & 1) ? 300 : 0;
+    h.fire_budget = (Rand() & 1) ? 300 : 0;
 
     const Track_Lap_Info& track = track_info[current_level];
     Car_Race_Info& info = car_info[i];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <vector>
@@ -144,18 +145,28 @@ TEST(Heap, RandomSequenceKeepsTheListOrderedAndMerged) {
 } // namespace
 
 TEST(Random, IsTheClassicGeneratorStartingFromSeed1) {
-    srand(1);
+    Srand(1);
     const int first[10] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
     for (int v : first)
-        EXPECT_EQ(rand(), v);
-    srand(1);
-    EXPECT_EQ(rand(), 41);
-    srand(0);
-    EXPECT_EQ(rand(), 38);
+        EXPECT_EQ(Rand(), v);
+    Srand(1);
+    EXPECT_EQ(Rand(), 41);
+    Srand(0);
+    EXPECT_EQ(Rand(), 38);
     for (int i = 0; i < 100000; i++) {
-        int v = rand();
+        int v = Rand();
         ASSERT_GE(v, 0);
         ASSERT_LE(v, 0x7FFF);
     }
-    srand(1);
+    Srand(1);
+}
+
+TEST(Random, IsNotSharedWithTheCLibrary) {
+    // A library drawing from the C generator must not shift the game's sequence.
+    Srand(1);
+    EXPECT_EQ(Rand(), 41);
+    std::srand(7);
+    (void)std::rand();
+    EXPECT_EQ(Rand(), 18467);
+    Srand(1);
 }
