@@ -26,7 +26,7 @@ TEST(TextEffects, FadesStepTheColourAndEndInBothBuffers) {
     const Case cases[] = {
         {"%T+%SS4,%C128,128,128,AB", {32, 64, 96, 128, 128, 128}},
         {"%T-%SS3,%C100,0,0,AB", {66, 33, 0, 0, 0}},
-        {"%T+%SS3,%C100,0,0,AB", {33, 66, 99, 99}}, // the Part's rates stop one short
+        {"%T+%SS3,%C100,0,0,AB", {33, 66, 99, 99}}, // the integer step (100 / 3) stops one short of 100
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
