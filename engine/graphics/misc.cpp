@@ -74,9 +74,15 @@ void Free_Primitives(i32 offset) {
     }
     Prim_Block* pb = block(p);
     u32 above = pb->next;
-    if (b + bb->size == above) {
+    if (b + bb->size == above && above != p) {
         bb->size += block(above)->size;
         bb->next = block(above)->next;
+    } else if (b + bb->size == above) {
+        // The only free block begins where this one ends: the two become one list of one.
+        bb->size += pb->size;
+        bb->next = b;
+        free_offset = b;
+        return;
     } else {
         bb->next = above;
     }

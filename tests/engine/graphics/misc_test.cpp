@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <map>
+#include <random>
 #include <vector>
 
 namespace {
@@ -20,6 +22,11 @@ std::vector<std::pair<u32, u32>> free_list() {
         out.push_back({p, b->size});
         p = b->next;
     } while (p != free_offset && out.size() < 10000);
+    // Unit order: walking the circle steps down exactly once (at the wrap).
+    size_t descents = 0;
+    for (size_t i = 0; i < out.size(); i++)
+        if (out[(i + 1) % out.size()].first <= out[i].first) descents++;
+    EXPECT_EQ(descents, 1u) << "free list out of unit order";
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -113,6 +120,81 @@ TEST_F(Pool, TheLastFreeBlockCanBeTakenAndGivenBack) {
     EXPECT_EQ(Primitives_Free(), 0x100);
     Free_Primitive_Buffer();
     EXPECT_EQ(prim_buf_size, 0);
+}
+
+TEST_F(Pool, FreeingTheBlockBeforeTheOnlyFreeBlockMergesThem) {
+    init(0x200);
+    i32 a = Allocate_Primitives(0x100 - 8); // the upper half
+    i32 b = Allocate_Primitives(0x100 - 8); // the lower half: nothing is free
+    ASSERT_EQ(free_offset, NO_FREE_PRIMITIVES);
+    Free_Primitives(a); // one free block at unit 32
+    Free_Primitives(b); // ends where it begins
+    EXPECT_EQ(free_list(), (std::vector<std::pair<u32, u32>>{{0, 0x40}}));
+    EXPECT_EQ(Primitives_Free(), 0x200);
+    EXPECT_EQ(Allocate_Primitives(0x200 - 8), 8) << "the whole pool in one piece";
+}
+
+// A random sequence against a model: blocks handed out never overlap one in use, the free list
+// stays in unit order and merged, the free count is the pool less what is in use, and freeing
+// everything leaves one block. Phases of mostly requests and mostly frees alternate. Requests of
+// any size fragment the pool; requests of 2, 4, 8 or 16 units fit its gaps exactly, so it runs
+// full to the bottom, and the only free block can lie just above the block being freed.
+TEST_F(Pool, RandomSequenceMatchesAModel) {
+    struct Case {
+        i32 size;
+        bool whole_powers; // requests of a power-of-two number of units
+    };
+    const Case cases[] = {{0x8000, false}, {0x400, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.whole_powers ? "power-of-two units" : "any size");
+        std::mt19937 rng(11);
+        init(k.size);
+        std::map<i32, i32> live; // header byte offset -> bytes, header included
+        i32 in_use = 0;
+        for (int step = 0; step < 20000; step++) {
+            if (live.empty() || rng() % 8 < ((step / 100) % 2 ? 2u : 7u)) {
+                const i32 units = 2 << (rng() % 4);
+                const i32 bytes =
+                    k.whole_powers ? 8 * (units - 2) + 1 + (i32)(rng() % 8) : (i32)(rng() % 500);
+                const i32 offset = Allocate_Primitives(bytes);
+                if (offset < 0) continue;
+                const i32 total = ((bytes + 7) / 8 + 1) * 8, start = offset - 8;
+                ASSERT_GE(start, 0);
+                ASSERT_LE(start + total, k.size);
+                ASSERT_EQ(header_size(offset) * 8, (u32)total);
+                auto next = live.lower_bound(start);
+                if (next != live.end()) {
+                    ASSERT_LE(start + total, next->first)
+                        << "space in use handed out, step " << step;
+                }
+                if (next != live.begin()) {
+                    auto prev = std::prev(next);
+                    ASSERT_LE(prev->first + prev->second, start)
+                        << "space in use handed out, step " << step;
+                }
+                live[start] = total;
+                in_use += total;
+            } else {
+                auto it = live.begin();
+                std::advance(it, rng() % live.size());
+                Free_Primitives(it->first + 8);
+                in_use -= it->second;
+                live.erase(it);
+            }
+            ASSERT_EQ(Primitives_Free(), k.size - in_use) << "step " << step;
+            if (step % 31 == 0) {
+                auto list = free_list();
+                for (size_t i = 1; i < list.size(); i++)
+                    ASSERT_LT(list[i - 1].first + list[i - 1].second, list[i].first)
+                        << "unmerged or overlapping free blocks at step " << step;
+            }
+        }
+        while (!live.empty()) {
+            Free_Primitives(live.begin()->first + 8);
+            live.erase(live.begin());
+        }
+        EXPECT_EQ(free_list(), (std::vector<std::pair<u32, u32>>{{0, (u32)k.size / 8}}));
+    }
 }
 
 TEST_F(Pool, NoHeapSpaceIsFatal) {
