@@ -114,6 +114,17 @@ Cell_Normal unit_normal(i32 a, i32 b, i32 d) {
     return {n.vx, n.vy, n.vz};
 }
 
+// A car's position is 20.12 fixed point, so no point on the track may lie further out than
+// TRACK_COORD_LIMIT; within it every difference of coordinates fits in 32 bits and every cross
+// product of differences in 64. `owner` names what uses the vertex.
+void check_vertex(i32 i, const char* owner) {
+    const Track_Vertex& v = strip_vertex[i];
+    for (i32 c : {v.x, v.y, v.z})
+        if (c < -TRACK_COORD_LIMIT || c >= TRACK_COORD_LIMIT)
+            data_error("%s vertex %d at (%d, %d, %d) lies outside %d..%d", owner, i, v.x, v.y, v.z,
+                       -TRACK_COORD_LIMIT, TRACK_COORD_LIMIT - 1);
+}
+
 // Checks that a strip head, its cells and every vertex its cells use lie inside the level data.
 void check_strip(u32 offset, u32 from) {
     if ((i64)offset + (i64)sizeof(Track_Strip) > strip_room)
@@ -131,6 +142,10 @@ void check_strip(u32 offset, u32 from) {
     if (low < 0 || high >= vertex_count)
         data_error("strip at %u uses vertices %d..%d, outside 0..%d", offset, low, high,
                    vertex_count - 1);
+    char owner[32];
+    std::snprintf(owner, sizeof owner, "strip at %u:", offset);
+    for (i32 i = low; i <= high; i++)
+        check_vertex(i, owner);
 }
 
 // Visits every strip that a next, previous, branch or merge link can reach from the first one
@@ -169,6 +184,8 @@ void check_all_strips() {
 void init_bowl() {
     if (slot_extent(1) < BOWL_CELLS * (i32)sizeof(Strip_Cell) || vertex_count < BOWL_CELLS)
         data_error("the bowl grid needs %d cells and vertices", BOWL_CELLS);
+    for (i32 i = 0; i < BOWL_CELLS; i++)
+        check_vertex(i, "the bowl grid's");
     Strip_Cell* cells = (Strip_Cell*)strip_data;
     for (i32 row = 0; row < BOWL_SIDE; row++)
         for (i32 col = 0; col < BOWL_SIDE; col++) {

@@ -82,6 +82,9 @@ static_assert(offsetof(Follow_Data, strip_type) == 40);
 constexpr i32 STRIP_FORK = 8, STRIP_MERGE = 9, STRIP_TYPES = 12;
 constexpr i32 BOWL_SIDE = 32, BOWL_CELLS = BOWL_SIDE * BOWL_SIDE;
 constexpr i32 MAX_STRIP_NUMBERS = 1024; // the strip number field has 10 bits
+// Track coordinates lie in -TRACK_COORD_LIMIT..TRACK_COORD_LIMIT - 1: a car's 20.12 position
+// holds no more.
+constexpr i32 TRACK_COORD_LIMIT = 1 << 19;
 
 extern u8* strip_data;             // level data slot 1: the strip list or the bowl grid
 extern Track_Vertex* strip_vertex; // level data slot 2

@@ -306,4 +306,49 @@ TEST_F(Follow, BadStripDataEndsWithAnErrorNamingTheLevelAndTheStrip) {
                  "LEV9\\LEVEL.DAT: the bowl grid needs 1024 cells and vertices");
 }
 
+// Coordinates that a car's 20.12 position cannot hold, far apart enough that 32-bit differences
+// and 64-bit cross products of them overflow, are refused before any arithmetic on them.
+TEST_F(Follow, CoordinatesBeyondWhatACarCanHoldEndWithAnErrorNamingTheLevelAndTheStrip) {
+    const auto at = Mk_Strip_Offsets(Straight_Track(30, 4));
+    auto circuit = [](int strip, int index, Mk_Vertex v) {
+        Mk_Track t = Straight_Track(30, 4);
+        t.strips[strip].row0[index] = v;
+        Bytes s1, s2;
+        EXPECT_EQ(Mk_Track_Slots(t, &s1, &s2), "");
+        return Track_Dat(s1, s2);
+    };
+    const i32 lo = -2147483647 - 1, hi = 2147483647;
+    const struct {
+        Bytes dat;
+        std::string message;
+    } cases[] = {
+        {circuit(3, 1, {lo, 0, 3000}),
+         "strip at " + std::to_string(at[3]) +
+             ": vertex 31 at (-2147483648, 0, 3000) lies outside -524288..524287"},
+        {circuit(7, 0, {hi, hi, lo}), "strip at " + std::to_string(at[7]) +
+                                          ": vertex 70 at (2147483647, 2147483647, "
+                                          "-2147483648) lies outside -524288..524287"},
+        {circuit(0, 4, {4000, 524288, 0}),
+         "strip at 0: vertex 4 at (4000, 524288, 0) lies outside -524288..524287"},
+        {circuit(12, 2, {-524289, 0, 12000}),
+         "strip at " + std::to_string(at[12]) +
+             ": vertex 122 at (-524289, 0, 12000) lies outside -524288..524287"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FATAL(Load_Track_Dat(LEVEL_CAPRIO_COUNTY, c.dat),
+                     "Init_Track_Follow_Data:", "LEV5\\LEVEL.DAT: " + c.message);
+
+    // The limits themselves are held.
+    Load_Track_Dat(LEVEL_CAPRIO_COUNTY, circuit(12, 2, {-524288, 524287, 12000}));
+    EXPECT_EQ(num_strips, 30);
+
+    Bytes bowl = bowl_dat(true);
+    const size_t vertex = Get_U32(bowl, 8) + 12 * 40;
+    for (int i = 0; i < 12; i++)
+        bowl[vertex + i] = i % 4 == 3 ? 0x80 : 0; // (lo, lo, lo)
+    EXPECT_FATAL(Load_Track_Dat(LEVEL_THE_PIT, bowl), "Init_Track_Follow_Data:",
+                 "LEV9\\LEVEL.DAT: the bowl grid's vertex 40 at (-2147483648, -2147483648, "
+                 "-2147483648) lies outside -524288..524287");
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/racetype.h"
 #include "tests/game/follow/track_fixture.h"
 #include "tests/support/fatal.h"
+#include "tools/mkdata/writers.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,37 @@ TEST_F(Grid, ACarOrderEntryOutside0To19IsRefused) {
     car_order[3] = 25;
     EXPECT_FATAL(grid(LEVEL_CAPRIO_COUNTY, 20),
                  "Init_Cars:", "LEV5: car_order entry 3 is 25, outside 0..19");
+}
+
+// The generated level 5 moved 600000 units along x: its cells are as sound as before, but a car
+// standing on them has a position that 20.12 cannot hold.
+TEST_F(Grid, ATrackBeyondWhatACarCanHoldIsRefusedBeforeTheCarsStart) {
+    Bytes dat = Generated_Dat(LEVEL_CAPRIO_COUNTY);
+    size_t vertices = 0;
+    for (const Mk_Strip& s : Mk_Circuit(LEVEL_CAPRIO_COUNTY).strips)
+        vertices += 2 * s.row0.size();
+    const size_t slot2 = Get_U32(dat, 8);
+    for (size_t i = 0; i < vertices; i++) {
+        const size_t at = slot2 + 12 * i;
+        const u32 x = Get_U32(dat, at) + 600000;
+        for (int b = 0; b < 4; b++)
+            dat[at + b] = (u8)(x >> (8 * b));
+    }
+    const i32 x0 = (i32)Get_U32(Generated_Dat(LEVEL_CAPRIO_COUNTY), slot2) + 600000;
+    const i32 y0 = (i32)Get_U32(dat, slot2 + 4), z0 = (i32)Get_U32(dat, slot2 + 8);
+    const std::string where =
+        "(" + std::to_string(x0) + ", " + std::to_string(y0) + ", " + std::to_string(z0) + ")";
+    // As Init_Game sets a race up, the cars after the track.
+    auto set_up = [&] {
+        Load_Track_Dat(LEVEL_CAPRIO_COUNTY, dat);
+        Init_Track_Strip_Numbers();
+        num_cars = 20;
+        Init_Race_Positions();
+        Init_Cars();
+    };
+    EXPECT_FATAL(set_up(), "Init_Track_Follow_Data:",
+                 "LEV5\\LEVEL.DAT: strip at 0: vertex 0 at " + where +
+                     " lies outside -524288..524287");
 }
 
 } // namespace
