@@ -31,15 +31,16 @@ i32 strip_total;  // strips reachable through any link, main line and branches
 u32 strip_queue[MAX_STRIPS];
 u8 strip_seen[LEVEL_DATA_BUFFER_SIZE / 8];
 
-// Bytes of a slot: up to the next slot that starts after it, or to the end of the file.
+// Bytes of a slot: up to the next slot that starts after it, or to the end of the file. The
+// slots are the offsets checked at load: the header's words may have been rewritten since.
 i32 slot_extent(i32 slot) {
-    const u32 start = level_data->slot[slot];
-    u32 end = (u32)level_data_length;
+    const i32 room = Level_Slot_Room(slot);
+    i32 extent = room;
     for (i32 other = 0; other < LEVEL_DATA_SLOTS; other++) {
-        const u32 at = level_data->slot[other];
-        if (at > start && at < end) end = at;
+        const i32 after = room - Level_Slot_Room(other); // how far past slot the other starts
+        if (after > 0 && after < extent) extent = after;
     }
-    return (i32)(end - start);
+    return extent;
 }
 
 bool bowl() {

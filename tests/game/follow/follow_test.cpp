@@ -6,6 +6,7 @@
 #include "tools/mkdata/writers.h"
 
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -304,6 +305,35 @@ TEST_F(Follow, BadStripDataEndsWithAnErrorNamingTheLevelAndTheStrip) {
     }
     EXPECT_FATAL(Load_Track_Dat(LEVEL_THE_PIT, bowl_dat(false, 1000)), "Init_Track_Follow_Data:",
                  "LEV9\\LEVEL.DAT: the bowl grid needs 1024 cells and vertices");
+}
+
+// Records in the file may overlap its header and be rewritten in place after the load: the
+// track's bounds come from the slot offsets checked at load, not from the header's words now.
+TEST_F(Follow, TrackBoundsComeFromTheSlotOffsetsCheckedAtLoad) {
+    const Mk_Track t = Straight_Track(30, 4);
+    Bytes s1, s2;
+    ASSERT_EQ(Mk_Track_Slots(t, &s1, &s2), "");
+    const Bytes dat = Track_Dat(s1, s2);
+    const u32 strips = Get_U32(dat, 4), vertices = Get_U32(dat, 8);
+    const u32 last = Mk_Strip_Offsets(t)[29];
+    Load_Track_Dat(LEVEL_CAPRIO_COUNTY, dat);
+    const i32 height = Follow_At(last, 3).position.vy; // as the untouched file gives it
+    const struct {
+        int slot;
+        u32 word;
+    } rewrites[] = {
+        {3, strips + 40},     // would end the strip list inside its first strip
+        {0, vertices + 120},  // would end the vertex list after ten vertices
+        {1, (u32)dat.size()}, // would move the strips past the end of the file
+    };
+    for (const auto& r : rewrites) {
+        Load_Level_Dat(LEVEL_CAPRIO_COUNTY, dat);
+        std::memcpy(level_data_buffer + 4 * r.slot, &r.word, 4);
+        Init_Track_Follow_Data();
+        EXPECT_EQ(strip_data, level_data_buffer + strips) << r.slot;
+        EXPECT_EQ(num_strips, 30) << r.slot;
+        EXPECT_EQ(Follow_At(last, 3).position.vy, height) << r.slot;
+    }
 }
 
 // Coordinates that a car's 20.12 position cannot hold, far apart enough that 32-bit differences

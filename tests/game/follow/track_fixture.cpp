@@ -49,13 +49,17 @@ const Bytes& Generated_Dat(int level) {
     return dats[level];
 }
 
-void Load_Track_Dat(int level, const Bytes& dat) {
+void Load_Level_Dat(int level, const Bytes& dat) {
     ASSERT_LE(dat.size(), sizeof level_data_buffer);
     std::memcpy(level_data_buffer, dat.data(), dat.size());
     fi_levdat.ptr = level_data_buffer;
     fi_levdat.length = (u32)dat.size();
     current_level = level;
     Init_Level_Data();
+}
+
+void Load_Track_Dat(int level, const Bytes& dat) {
+    Load_Level_Dat(level, dat);
     Init_Track_Follow_Data();
 }
 

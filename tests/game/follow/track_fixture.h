@@ -19,7 +19,9 @@ Bytes Track_Dat(const Bytes& slot1, const Bytes& slot2);
 // The generated LEVEL.DAT of a level.
 const Bytes& Generated_Dat(int level);
 
-// Puts dat into the level data buffer as the current level's file and sets the track up.
+// Puts dat into the level data buffer as the current level's file, as the level load and
+// Init_Level_Data leave it; Load_Track_Dat then sets the track up.
+void Load_Level_Dat(int level, const Bytes& dat);
 void Load_Track_Dat(int level, const Bytes& dat);
 void Load_Track(int level, const Mk_Track& track);
 
