@@ -143,7 +143,7 @@ void start_state(i32 i) {
     h.no_fly_ticks = 16;
     h.fire_budget = (Rand() & 1) ? 300 : 0;
 
-    const Track_Lap_Info& track = track_info[current_level];
+    const Track_Lap_Info& track = Level_Lap_Info("Init_Cars:");
     Car_Race_Info& info = car_info[i];
     const i32 n = track.strips_per_lap;
     const i32 p = n > 0 ? (car_fd[i].lap_position + n - track.start_strip) % n : 0;

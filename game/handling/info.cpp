@@ -107,6 +107,16 @@ void advance_lap_timer() {
 
 } // namespace
 
+Track_Lap_Info& Level_Lap_Info(const char* caption) {
+    if (current_level < 0 || current_level >= TRACK_INFO_LEVELS) {
+        char message[80];
+        std::snprintf(message, sizeof message, "level %d has no entry in the lap table",
+                      (int)current_level);
+        System_Error(caption, message, __FILE__, __LINE__);
+    }
+    return track_info[current_level];
+}
+
 void Init_Race_Positions() {
     for (i32 i = 0; i < num_cars && i < MAX_CARS; i++) {
         car_info[i] = {};
@@ -131,7 +141,7 @@ void Init_Track_Strip_Numbers() {
         if (s->next == 0) break;
         offset = s->next;
     }
-    Track_Lap_Info& info = track_info[current_level];
+    Track_Lap_Info& info = Level_Lap_Info("Init_Track_Strip_Numbers:");
     if (count <= info.start_strip)
         numbering_error("lap positions too few for the start line at", info.start_strip);
     info.strips_per_lap = (i16)count;
@@ -150,7 +160,7 @@ void Calc_Track_Positions() {
         advance_lap_timer();
         if (Timing_Delay == 0) Last_Lap_Timer = Lap_Timer;
     }
-    const Track_Lap_Info& track = track_info[current_level];
+    const Track_Lap_Info& track = Level_Lap_Info("Calc_Track_Positions:");
     const i32 n = track.strips_per_lap;
     if (n <= 0) return;
     for (i32 i = 0; i < MAX_CARS; i++) {
@@ -192,7 +202,7 @@ void Get_Race_Positions() {
     }
     position_countdown = 25;
     const i32 cars = num_cars < MAX_CARS ? num_cars : MAX_CARS;
-    const i32 laps = track_info[current_level].laps;
+    const i32 laps = Level_Lap_Info("Get_Race_Positions:").laps;
     for (i32 i = 0; i < cars; i++)
         if (car_info[i].lap == laps + 1 && car_info[i].finished == 0) {
             car_info[i].finished = 1;

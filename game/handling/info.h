@@ -52,6 +52,10 @@ extern i32 racing_cars;                  // cars still running at the last posit
 // The end count: raised once per position pass for each end condition that holds.
 extern i32 race_finished;
 
+// The lap table's entry of the current level; a level outside the table is fatal, under the
+// caller's caption.
+Track_Lap_Info& Level_Lap_Info(const char* caption);
+
 void Init_Race_Positions();
 void Init_Track_Strip_Numbers();
 void Init_End_Race();

@@ -6,6 +6,7 @@
 #include "tests/support/fatal.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -217,6 +218,28 @@ TEST_F(Positions, InABowlTheCountRisesWhileAtMostOneCarRuns) {
     car_handling[0].motion_mode = MOTION_GROUNDED; // the player's car always counts
     pass();
     EXPECT_EQ(racing_cars, 2);
+}
+
+TEST_F(Positions, ALevelOutsideTheLapTableIsFatal) {
+    const struct {
+        const char* caption;
+        void (*run)();
+    } calls[] = {
+        {"Calc_Track_Positions:", Calc_Track_Positions},
+        {"Get_Race_Positions:",
+         [] { // the second call makes a position pass
+             Get_Race_Positions();
+             Get_Race_Positions();
+         }},
+        {"Init_Cars:", Init_Cars},
+    };
+    for (i32 level : {12, 15, -1, 0x7FFFFFFF})
+        for (const auto& c : calls) {
+            SetUp();
+            current_level = level;
+            EXPECT_FATAL(c.run(), c.caption,
+                         "level " + std::to_string(level) + " has no entry in the lap table");
+        }
 }
 
 // A straight track of 30 strips with a fork at strip 5 whose main path has m strips before the
