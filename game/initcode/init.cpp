@@ -195,7 +195,7 @@ void Init_Graphics() {
     }
 }
 
-static void Init_Camera_Car() {
+void Init_Camera_Car() {
     Init_Camera(camera_car);
 }
 

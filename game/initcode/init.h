@@ -43,6 +43,9 @@ void Init_Graphics();
 void Modify_TDF();
 void Init_Game();
 
+// Init_Camera(camera_car): the race initialisers' camera entry.
+void Init_Camera_Car();
+
 // The race initialisers in the order Init_Game runs them.
 struct Race_Initialiser {
     const char* name;

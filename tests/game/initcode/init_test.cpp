@@ -4,8 +4,23 @@
 #include "engine/libs/gfx.h"
 #include "engine/system/file.h"
 #include "engine/system/mem.h"
+#include "game/debris/debris.h"
+#include "game/denting/denting.h"
+#include "game/follow/follow.h"
+#include "game/graphics/damage.h"
+#include "game/graphics/flag.h"
+#include "game/graphics/lensflre.h"
+#include "game/graphics/overlay.h"
+#include "game/graphics/scene.h"
+#include "game/graphics/sky.h"
+#include "game/graphics/sparking.h"
+#include "game/handling/handling.h"
+#include "game/handling/info.h"
 #include "game/initcode/init.h"
+#include "game/pits/pit.h"
 #include "game/racetype.h"
+#include "game/replay/replay.h"
+#include "game/sound/soundfx.h"
 #include "tests/game/race_driver.h"
 #include "tests/support/fatal.h"
 #include "tools/mkdata/archive.h"
@@ -14,6 +29,7 @@
 #include "tools/mkdata/race_levels.h"
 
 #include <cstring>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -63,11 +79,11 @@ struct Level : ::testing::Test {
     }
 };
 
-// Calls of the race initialisers, recorded by index.
-std::vector<int> calls;
+// Calls of the race initialisers: the function each table entry called, in the order called.
+std::vector<void (*)()> calls;
 void (*originals[RACE_INITIALISERS])();
 template <int I> void record() {
-    calls.push_back(I);
+    calls.push_back(originals[I]);
     originals[I]();
 }
 template <int... I> void install(std::integer_sequence<int, I...>) {
@@ -75,38 +91,45 @@ template <int... I> void install(std::integer_sequence<int, I...>) {
 }
 
 TEST_F(Level, InitGameRunsTheRaceInitialisersInOrder) {
+    const struct {
+        const char* name;
+        void (*run)();
+    } expected[] = {
+        {"Init_Race_Positions", Init_Race_Positions},
+        {"Init_Level_Data", Init_Level_Data},
+        {"Init_Graphics", Init_Graphics},
+        {"Init_Overlays", Init_Overlays},
+        {"Init_Track_Follow_Data", Init_Track_Follow_Data},
+        {"Init_Track_Strip_Numbers", Init_Track_Strip_Numbers},
+        {"Init_Sky", Init_Sky},
+        {"InitialiseParticleSystem", InitialiseParticleSystem},
+        {"Init_Cars", Init_Cars},
+        {"Init_Scene", Init_Scene},
+        {"Init_Scene_Objects", Init_Scene_Objects},
+        {"Init_Camera", Init_Camera_Car},
+        {"Init_Debris", Init_Debris},
+        {"InitialiseDenting", InitialiseDenting},
+        {"InitialiseSound", InitialiseSound},
+        {"Init_Damage_Indicator", Init_Damage_Indicator},
+        {"Init_End_Race", Init_End_Race},
+        {"Init_Replay", Init_Replay},
+        {"Init_LensFlare", Init_LensFlare},
+        {"Init_Flying_Objects", Init_Flying_Objects},
+        {"Init_Pits", Init_Pits},
+        {"Init_Flag", Init_Flag},
+    };
+    static_assert(std::size(expected) == RACE_INITIALISERS);
     start(level_files(5));
     install(std::make_integer_sequence<int, RACE_INITIALISERS>());
     calls.clear();
     Init_Game();
     for (int i = 0; i < RACE_INITIALISERS; i++)
         race_initialisers[i].run = originals[i];
-    std::vector<std::string> names;
-    for (int i : calls)
-        names.push_back(race_initialisers[i].name);
-    const std::vector<std::string> expected = {"Init_Race_Positions",
-                                               "Init_Level_Data",
-                                               "Init_Graphics",
-                                               "Init_Overlays",
-                                               "Init_Track_Follow_Data",
-                                               "Init_Track_Strip_Numbers",
-                                               "Init_Sky",
-                                               "InitialiseParticleSystem",
-                                               "Init_Cars",
-                                               "Init_Scene",
-                                               "Init_Scene_Objects",
-                                               "Init_Camera",
-                                               "Init_Debris",
-                                               "InitialiseDenting",
-                                               "InitialiseSound",
-                                               "Init_Damage_Indicator",
-                                               "Init_End_Race",
-                                               "Init_Replay",
-                                               "Init_LensFlare",
-                                               "Init_Flying_Objects",
-                                               "Init_Pits",
-                                               "Init_Flag"};
-    EXPECT_EQ(names, expected);
+    ASSERT_EQ(calls.size(), std::size(expected));
+    for (size_t i = 0; i < calls.size(); i++) {
+        EXPECT_EQ(calls[i], expected[i].run) << "call " << i << " is not " << expected[i].name;
+        EXPECT_STREQ(race_initialisers[i].name, expected[i].name) << i;
+    }
     EXPECT_EQ(level_data, (Level_Data_Header*)fi_levdat.ptr);
 }
 
