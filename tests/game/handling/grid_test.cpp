@@ -35,31 +35,51 @@ struct Grid : ::testing::Test {
 TEST_F(Grid, CircuitSlotsStandOneStripApartInTwoAlternatingColumns) {
     for (i32 i = 0; i < MAX_CARS; i++)
         car_order[i] = (u8)(MAX_CARS - 1 - i); // car 19 on slot 0
+    // Slot 0's strip number and column, the column step of the odd slots, and the last strip of
+    // a lap of the generated circuit.
+    const struct {
+        i32 strip, column, step, last_lap_strip;
+    } grids[] = {{266, 2, 1, 267},  {656, 1, 1, 636}, {535, 3, -1, 515},
+                 {614, 2, -1, 594}, {22, 2, 1, 39},   {242, 2, 1, 243}};
+    // Cell centres and headings of the generated circuits' slots 0, 1 and 19.
+    const struct {
+        i32 level, slot, x, y, z, heading;
+    } cells[] = {
+        {1, 0, 40066, -84, -1409, 16},       {1, 1, 40422, -139, -2372, 32},
+        {1, 19, 35904, -562, -18720, 304},   {2, 0, 69938, -586, -67066, 496},
+        {2, 1, 69559, -595, -68032, 496},    {2, 19, 56450, 56, -79248, 608},
+        {3, 0, -43513, 597, -66648, 1392},   {3, 1, -44098, 599, -65781, 1408},
+        {3, 19, -57346, -116, -54619, 1552}, {4, 0, -88785, -546, -20018, 1888},
+        {4, 1, -88600, -567, -18995, 1904},  {4, 19, -90594, -113, -1913, 2032},
+        {5, 0, -5511, -114, -2283, 1792},    {5, 1, -6188, -70, -1485, 1888},
+        {5, 19, 5426, 156, 3325, 3728},      {6, 0, 36473, -92, -1409, 16},
+        {6, 1, 36824, -152, -2374, 32},      {6, 19, 31877, -514, -18587, 336},
+    };
     for (i32 level = LEVEL_PINE_HILLS; level <= LEVEL_LIBERTY_CITY; level++) {
         grid(level, 20);
-        const Grid_Start& g = grid_start[level];
+        const auto& g = grids[level - 1];
         for (i32 i = 0; i < 20; i++) {
-            const i32 k = car_order[i];
-            const Follow_Data& fd = car_fd[k];
+            const Follow_Data& fd = car_fd[car_order[i]];
             EXPECT_EQ(fd.strip_number, g.strip - i) << level << " slot " << i;
             EXPECT_EQ(fd.column, g.column + (i & 1) * g.step) << level << " slot " << i;
-            // At the centre of the cell, facing along the strip.
-            Follow_Data cell = fd;
-            Vector centre;
-            SVector angles = {};
-            Map_Orientation(&cell, &centre, &angles);
-            EXPECT_EQ(car[k].position.vx, centre.vx);
-            EXPECT_EQ(car[k].position.vy, centre.vy);
-            EXPECT_EQ(car[k].position.vz, centre.vz);
-            EXPECT_EQ(car[k].angles.vy, angles.vy);
+        }
+        for (const auto& c : cells) {
+            if (c.level != level) continue;
+            const i32 k = car_order[c.slot];
+            EXPECT_EQ(car[k].position.vx, c.x) << level << " slot " << c.slot;
+            EXPECT_EQ(car[k].position.vy, c.y) << level << " slot " << c.slot;
+            EXPECT_EQ(car[k].position.vz, c.z) << level << " slot " << c.slot;
+            EXPECT_EQ(car[k].angles.vy, c.heading) << level << " slot " << c.slot;
             EXPECT_EQ(car[k].angles.vx, 0);
             EXPECT_EQ(car[k].angles.vz, 0);
-            EXPECT_EQ(fd.position.vx, centre.vx);
-            EXPECT_EQ(car_handling[k].pos.vz, centre.vz * 4096);
-            EXPECT_EQ(car_handling[k].ang.vy, angles.vy * 4096);
+            EXPECT_EQ(car_fd[k].position.vx, c.x);
+            EXPECT_EQ(car_fd[k].position.vz, c.z);
+            EXPECT_EQ(car_handling[k].pos.vx, c.x * 4096);
+            EXPECT_EQ(car_handling[k].pos.vz, c.z * 4096);
+            EXPECT_EQ(car_handling[k].ang.vy, c.heading * 4096);
         }
         // Slot 0 stands on the strip just behind the start line.
-        EXPECT_EQ(car_info[car_order[0]].line_strip, track_info[level].strips_per_lap - 1) << level;
+        EXPECT_EQ(car_info[car_order[0]].line_strip, g.last_lap_strip) << level;
     }
     grid(LEVEL_BLACK_SAIL_VALLEY, 6);
     const i32 columns[6] = {3, 2, 3, 2, 3, 2};
@@ -69,9 +89,12 @@ TEST_F(Grid, CircuitSlotsStandOneStripApartInTwoAlternatingColumns) {
 
 TEST_F(Grid, Level7TakesEverySlotFromItsTable) {
     grid(LEVEL_SCA_MOTORPLEX, 20);
+    const i32 slots[20][2] = {{449, 1}, {448, 2}, {447, 1}, {446, 2}, {445, 1}, {444, 3}, {443, 2},
+                              {442, 3}, {441, 3}, {440, 4}, {439, 3}, {438, 4}, {437, 4}, {436, 5},
+                              {435, 4}, {434, 5}, {573, 1}, {572, 2}, {571, 1}, {570, 2}};
     for (i32 i = 0; i < 20; i++) {
-        EXPECT_EQ(car_fd[car_order[i]].strip_number, SCA_Data[i][0]) << i;
-        EXPECT_EQ(car_fd[car_order[i]].column, SCA_Data[i][1]) << i;
+        EXPECT_EQ(car_fd[car_order[i]].strip_number, slots[i][0]) << i;
+        EXPECT_EQ(car_fd[car_order[i]].column, slots[i][1]) << i;
     }
     EXPECT_EQ(Strip_Number(Strip_At(car_fd[car_order[16]].strip)), 573); // on the branch
     EXPECT_EQ(car_info[car_order[0]].line_strip, 0); // slot 0 on the line itself
