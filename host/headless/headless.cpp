@@ -1,5 +1,6 @@
 // The headless back end: no window or device; a virtual clock that drives the periodic timer
 // on the calling thread, a scripted event queue and the last presented frame kept for tests.
+#include "host/common/timer.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
 
@@ -40,6 +41,7 @@ struct State {
     uint32_t timer_next = 0;
     void (*timer_proc)() = nullptr;
     int in_timer = 0;
+    int threaded_timer = 0;
     std::string fail;
     std::string caption, text;
     void (*exit_hook)(int) = nullptr;
@@ -62,6 +64,7 @@ void run_timer_until(uint32_t now) {
 } // namespace
 
 void Headless_Reset() {
+    Timer_Thread_Stop(Timer_Thread_Running());
     Headless_Media_Reset();
     void (*hook)(int) = s.exit_hook;
     s = State();
@@ -86,6 +89,10 @@ int Headless_Pending_Events() {
 
 void Headless_Set_Clock_Step(uint32_t step) {
     s.step = step;
+}
+
+void Headless_Set_Threaded_Timer(int on) {
+    s.threaded_timer = on;
 }
 
 void Headless_Advance(uint32_t ms) {
@@ -296,6 +303,7 @@ uint32_t Host_Get_Ticks() {
 
 uint32_t Host_Timer_Start(uint32_t period_ms, void (*proc)()) {
     if (s.fail == "timer" || period_ms == 0 || !proc) return 0;
+    if (s.threaded_timer) return s.timer_id = Timer_Thread_Start(period_ms, proc);
     s.timer_id = next_timer_id++;
     s.timer_period = period_ms;
     s.timer_next = s.clock + period_ms;
@@ -305,6 +313,7 @@ uint32_t Host_Timer_Start(uint32_t period_ms, void (*proc)()) {
 
 void Host_Timer_Stop(uint32_t id) {
     if (id == 0 || id != s.timer_id) return;
+    if (s.threaded_timer) Timer_Thread_Stop(id);
     s.timer_id = 0;
     s.timer_proc = nullptr;
     s.timer_period = 0;

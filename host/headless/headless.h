@@ -19,6 +19,9 @@ int Headless_Pending_Events();
 void Headless_Set_Clock_Step(uint32_t step);
 void Headless_Advance(uint32_t ms);
 uint32_t Headless_Clock();
+// The periodic timer runs on a thread of its own in real time, as in the programs, instead of
+// from the virtual clock (off after Headless_Reset).
+void Headless_Set_Threaded_Timer(int on);
 
 // Make a start-up step fail: "window", "video", "mode", "surfaces", "timer", "sound" (the
 // audio device) or "" for none.

@@ -1,17 +1,14 @@
 // The SDL back end: a desktop full-screen window showing the 8-bit back surface through the
 // palette, scaled to fit with 4:3 kept; SDL key events as Windows virtual-key codes; the
 // periodic timer on a thread of its own.
+#include "host/common/timer.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -130,13 +127,6 @@ uint32_t virtual_key(SDL_Scancode sc) {
     }
 }
 
-// The timer thread.
-std::mutex timer_lock;
-std::condition_variable timer_wake;
-std::thread timer_thread;
-std::atomic<uint32_t> timer_running{0};
-uint32_t timer_next_id = 1;
-
 } // namespace
 
 SDL_Window* Sdl_Window() {
@@ -164,7 +154,7 @@ int Host_Window_Open(const char* title) {
 }
 
 void Host_Window_Close() {
-    Host_Timer_Stop(timer_running.load());
+    Host_Timer_Stop(Timer_Thread_Running());
     Host_Video_Close();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
@@ -379,34 +369,9 @@ uint32_t Host_Get_Ticks() {
 }
 
 uint32_t Host_Timer_Start(uint32_t period_ms, void (*proc)()) {
-    if (period_ms == 0 || !proc) return 0;
-    if (timer_running.load()) return 0;
-    uint32_t id = timer_next_id++;
-    if (timer_thread.joinable()) timer_thread.join();
-    timer_running.store(id);
-    timer_thread = std::thread([period_ms, proc, id] {
-        auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(period_ms);
-        std::unique_lock<std::mutex> lock(timer_lock);
-        while (timer_running.load() == id) {
-            if (timer_wake.wait_until(lock, next) == std::cv_status::timeout) {
-                if (timer_running.load() != id) break;
-                lock.unlock();
-                proc();
-                lock.lock();
-                next += std::chrono::milliseconds(period_ms);
-            }
-        }
-    });
-    return id;
+    return Timer_Thread_Start(period_ms, proc);
 }
 
 void Host_Timer_Stop(uint32_t id) {
-    if (id == 0 || timer_running.load() != id) return;
-    {
-        std::lock_guard<std::mutex> lock(timer_lock);
-        timer_running.store(0);
-    }
-    timer_wake.notify_all();
-    if (timer_thread.joinable() && timer_thread.get_id() != std::this_thread::get_id())
-        timer_thread.join();
+    Timer_Thread_Stop(id);
 }
