@@ -57,7 +57,7 @@ int Host_Palette_Release();
 
 enum Host_Event_Type {
     HOST_EVENT_NONE = 0,
-    HOST_EVENT_ACTIVATE, // value: 1 active, 0 inactive
+    HOST_EVENT_ACTIVATE, // value: 1 active, 0 inactive (sound buffers are held while inactive)
     HOST_EVENT_KEY_DOWN, // value: Windows virtual-key code; flags: the message's flag word
     HOST_EVENT_KEY_UP,   // value, flags as above (bit 31 of flags set)
     HOST_EVENT_SYSKEY_DOWN,

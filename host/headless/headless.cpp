@@ -1,5 +1,6 @@
 // The headless back end: no window or device; a virtual clock that drives the periodic timer
 // on the calling thread, a scripted event queue and the last presented frame kept for tests.
+#include "host/common/mixer.h"
 #include "host/common/timer.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
@@ -66,6 +67,7 @@ void run_timer_until(uint32_t now) {
 void Headless_Reset() {
     Timer_Thread_Stop(Timer_Thread_Running());
     Headless_Media_Reset();
+    Mixer_Set_Active(1);
     void (*hook)(int) = s.exit_hook;
     s = State();
     s.exit_hook = hook;
@@ -287,6 +289,7 @@ int Host_Poll_Event(Host_Event* event) {
     if (s.events.empty()) return Headless_Movie_Poll(event);
     *event = s.events.front();
     s.events.pop_front();
+    if (event->type == HOST_EVENT_ACTIVATE) Mixer_Set_Active(event->value != 0);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The SDL back end: a desktop full-screen window showing the 8-bit back surface through the
 // palette, scaled to fit with 4:3 kept; SDL key events as Windows virtual-key codes; the
 // periodic timer on a thread of its own.
+#include "host/common/mixer.h"
 #include "host/common/timer.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
@@ -291,6 +292,7 @@ int Host_Poll_Event(Host_Event* event) {
     Sdl_Movie_Update();
     if (activation_pending && window) {
         activation_pending = 0;
+        Mixer_Set_Active(1);
         event->type = HOST_EVENT_ACTIVATE;
         event->value = 1;
         event->flags = 0;
@@ -309,6 +311,7 @@ int Host_Poll_Event(Host_Event* event) {
                 e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 event->type = HOST_EVENT_ACTIVATE;
                 event->value = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                Mixer_Set_Active((int)event->value);
                 return 1;
             }
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
