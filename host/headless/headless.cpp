@@ -43,6 +43,7 @@ struct State {
     void (*timer_proc)() = nullptr;
     int in_timer = 0;
     int threaded_timer = 0;
+    int waits = 0;
     std::string fail;
     std::string caption, text;
     void (*exit_hook)(int) = nullptr;
@@ -294,7 +295,13 @@ int Host_Poll_Event(Host_Event* event) {
 }
 
 // Nothing else can post an event here, so waiting would never end: it returns at once.
-void Host_Wait_Event() {}
+void Host_Wait_Event() {
+    s.waits++;
+}
+
+int Headless_Waits() {
+    return s.waits;
+}
 
 // --- time ------------------------------------------------------------------------------------
 

@@ -13,6 +13,8 @@ void Headless_Reset();
 void Headless_Push_Event(const Host_Event& event);
 void Headless_Push_Key(uint32_t vk, int down);
 int Headless_Pending_Events();
+// Host_Wait_Event calls since the reset (each returns at once).
+int Headless_Waits();
 
 // Each Host_Get_Ticks advances the clock by step ms (0 freezes it). Advance moves it by ms,
 // running the periodic timer for every period that passes.

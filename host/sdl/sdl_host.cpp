@@ -351,9 +351,10 @@ int Host_Poll_Event(Host_Event* event) {
 }
 
 void Host_Wait_Event() {
-    // A movie needs the main thread back to show its next picture.
-    if (Sdl_Movie_Active())
-        SDL_WaitEventTimeout(nullptr, 5);
+    // A movie needs the main thread back when its next picture is due.
+    int ms = Sdl_Movie_Wait_Ms();
+    if (ms >= 0)
+        SDL_WaitEventTimeout(nullptr, ms);
     else
         SDL_WaitEvent(nullptr);
 }
