@@ -28,6 +28,9 @@ int palette_exists = 0;
 // a desktop never report focus.
 int activation_pending = 0;
 uint32_t palette_argb[256];
+// Set when the window, the display device, the timer or a game mode could not be had: the
+// program then ends with a nonzero status whatever the game returns.
+int start_failed = 0;
 
 void set_entries(int first, int count, const Host_Palette_Entry* e) {
     for (int i = 0; i < count; i++)
@@ -130,6 +133,10 @@ uint32_t virtual_key(SDL_Scancode sc) {
 
 } // namespace
 
+int Sdl_Start_Failed() {
+    return start_failed;
+}
+
 SDL_Window* Sdl_Window() {
     return window;
 }
@@ -142,12 +149,14 @@ SDL_Renderer* Sdl_Renderer() {
 int Host_Window_Open(const char* title) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "arena: cannot start the display: %s\n", SDL_GetError());
+        start_failed = 1;
         return 0;
     }
     window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 320, 240,
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
     if (!window) {
         std::fprintf(stderr, "arena: cannot create the window: %s\n", SDL_GetError());
+        start_failed = 1;
         return 0;
     }
     activation_pending = 1;
@@ -176,6 +185,7 @@ void Host_Message_Box(const char* caption, const char* text) {
 }
 
 void Host_Exit(int status) {
+    if (status == 0 && start_failed) status = 1;
     SDL_Quit();
     std::exit(status);
 }
@@ -188,6 +198,7 @@ int Host_Video_Open() {
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         std::fprintf(stderr, "arena: no renderer: %s\n", SDL_GetError());
+        start_failed = 1;
         return 0;
     }
     video_open = 1;
@@ -202,14 +213,26 @@ void Host_Video_Close() {
     video_open = 0;
 }
 
+// A game mode that cannot be set leaves nothing to show: it is reported and counts as a failed
+// start. The movie mode has a fallback.
+static int mode_failed(int w, int h, int bits) {
+    if (bits == 8) {
+        std::fprintf(stderr, "arena: cannot set the %dx%d display mode: %s\n", w, h,
+                     SDL_GetError());
+        start_failed = 1;
+    }
+    return 0;
+}
+
 int Host_Video_Set_Mode(int w, int h, int bits) {
-    if (!video_open || (bits != 8 && bits != 16) || w <= 0 || h <= 0) return 0;
+    if (!video_open || (bits != 8 && bits != 16) || w <= 0 || h <= 0)
+        return mode_failed(w, h, bits);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_RenderSetLogicalSize(renderer, w, h) != 0) return 0;
+    if (SDL_RenderSetLogicalSize(renderer, w, h) != 0) return mode_failed(w, h, bits);
     if (texture) SDL_DestroyTexture(texture);
     texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture) return 0;
+    if (!texture) return mode_failed(w, h, bits);
     mode_w = w;
     mode_h = h;
     mode_bits = bits;
@@ -373,7 +396,12 @@ uint32_t Host_Get_Ticks() {
 }
 
 uint32_t Host_Timer_Start(uint32_t period_ms, void (*proc)()) {
-    return Timer_Thread_Start(period_ms, proc);
+    uint32_t id = Timer_Thread_Start(period_ms, proc);
+    if (!id) {
+        std::fprintf(stderr, "arena: cannot start the timer\n");
+        start_failed = 1;
+    }
+    return id;
 }
 
 void Host_Timer_Stop(uint32_t id) {

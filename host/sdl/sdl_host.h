@@ -7,6 +7,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 
 SDL_Window* Sdl_Window();
+// 1 when a part of the start (window, display device, timer, a game mode) failed.
+int Sdl_Start_Failed();
 SDL_Renderer* Sdl_Renderer();
 // The user event that reports the end of a movie.
 uint32_t Sdl_Movie_Done_Event();
