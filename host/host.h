@@ -62,9 +62,10 @@ enum Host_Event_Type {
     HOST_EVENT_KEY_UP,   // value, flags as above (bit 31 of flags set)
     HOST_EVENT_SYSKEY_DOWN,
     HOST_EVENT_SYSKEY_UP,
-    HOST_EVENT_MOVIE_DONE, // the movie being played has ended
-    HOST_EVENT_CLOSE,      // the user asked to close the window
-    HOST_EVENT_QUERY_END,  // the session is ending
+    HOST_EVENT_MOVIE_DONE,  // the movie being played has ended
+    HOST_EVENT_CLOSE,       // the user asked to close the window
+    HOST_EVENT_QUERY_END,   // the session is ending
+    HOST_EVENT_END_SESSION, // the program is told to end now (SIGTERM, SIGINT)
 };
 
 struct Host_Event {

@@ -227,6 +227,12 @@ i32 FrameProc(void*, u32 message, u32 wparam, i32 lparam) {
         return 0; // closing the window does not end the game
     case HOST_EVENT_QUERY_END:
         return 1;
+    case HOST_EVENT_END_SESSION:
+        // A termination signal ends the game as a session end does. While the application
+        // closes anyway (a fatal error among them) it changes nothing.
+        if (closing) return 0;
+        Close_Application(nullptr, nullptr);
+        Host_Exit(0);
     default:
         return 0;
     }

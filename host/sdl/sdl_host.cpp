@@ -147,6 +147,8 @@ SDL_Renderer* Sdl_Renderer() {
 // --- window ----------------------------------------------------------------------------------
 
 int Host_Window_Open(const char* title) {
+    // SDL's quit request then comes only from SIGTERM and SIGINT, not from closing the window.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "arena: cannot start the display: %s\n", SDL_GetError());
         start_failed = 1;
@@ -327,7 +329,7 @@ int Host_Poll_Event(Host_Event* event) {
         event->flags = 0;
         switch (e.type) {
         case SDL_QUIT:
-            event->type = HOST_EVENT_CLOSE;
+            event->type = HOST_EVENT_END_SESSION;
             return 1;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
