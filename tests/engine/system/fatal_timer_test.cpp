@@ -22,6 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+const char RAISING[] = "raising the error\n"; // the child's last line before the error
+
 std::atomic<int> ticked{0};
 int delay_us = 0;
 
@@ -50,6 +52,7 @@ void late_sound_timer() {
     }
     u8 damaged[16] = {};
     damaged[12] = 65;
+    if (write(2, RAISING, sizeof RAISING - 1) < 0) _exit(5);
     Load_Sound_Bank(damaged, sizeof damaged);
     _exit(4);
 }
@@ -59,13 +62,23 @@ struct Child {
     int err = -1; // read end of the child's standard error
     int delay = 0;
     int status = -1;
-    bool hung = false;
+    bool done = false, hung = false;
+    Clock::time_point raised{};
     std::string message;
+
+    void drain() {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(err, buffer, sizeof buffer)) > 0)
+            message.append(buffer, (size_t)n);
+        if (raised == Clock::time_point{} && message.find(RAISING) != std::string::npos)
+            raised = Clock::now();
+    }
 };
 
 TEST(FatalUnderTimer, DamagedBankAtATickEndsWithStatusOne) {
-    // The tick comes 400 ms after the start; the error must end the program within a second.
-    const auto limit = std::chrono::milliseconds(1400);
+    const auto limit = std::chrono::seconds(1);     // from the error to the end
+    const auto too_long = std::chrono::seconds(10); // a child that never raises it
     std::vector<int> delays;
     for (int d = 0; d <= 120; d += 3)
         delays.push_back(d);
@@ -94,27 +107,32 @@ TEST(FatalUnderTimer, DamagedBankAtATickEndsWithStatusOne) {
             children.push_back(c);
         }
         auto start = Clock::now();
-        for (Child& c : children) {
-            int status = 0;
-            while (waitpid(c.pid, &status, WNOHANG) == 0) {
-                if (Clock::now() - start > limit) {
+        for (size_t left = children.size(); left > 0;) {
+            for (Child& c : children) {
+                if (c.done) continue;
+                c.drain();
+                int status = 0;
+                if (waitpid(c.pid, &status, WNOHANG) == c.pid) {
+                    c.status = status;
+                } else {
+                    auto now = Clock::now();
+                    bool late = c.raised != Clock::time_point{} ? now - c.raised > limit
+                                                                : now - start > too_long;
+                    if (!late) continue;
                     kill(c.pid, SIGKILL);
                     waitpid(c.pid, &status, 0);
                     c.hung = true;
-                    break;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                c.drain();
+                close(c.err);
+                c.done = true;
+                left--;
             }
-            c.status = status;
-            char buffer[4096];
-            ssize_t n;
-            while ((n = read(c.err, buffer, sizeof buffer)) > 0)
-                c.message.append(buffer, (size_t)n);
-            close(c.err);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (const Child& c : children) {
-            EXPECT_FALSE(c.hung) << "still running " << limit.count() << " ms after the start, "
-                                 << "bookkeeping " << c.delay << " us behind the tick";
+            EXPECT_FALSE(c.hung) << "still running a second after the error, bookkeeping "
+                                 << c.delay << " us behind the tick";
             if (c.hung) continue;
             EXPECT_TRUE(WIFEXITED(c.status) && WEXITSTATUS(c.status) == 1)
                 << "status " << c.status << ", delay " << c.delay << " us";
