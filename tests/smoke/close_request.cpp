@@ -5,8 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+static int failed = 0;
+
+// A window that is gone by now is a failure to report, not a reason to abort.
+static int on_error(Display*, XErrorEvent*) {
+    failed = 1;
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
+    XSetErrorHandler(on_error);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "close_request: no display\n");
@@ -22,5 +31,5 @@ int main(int argc, char** argv) {
     int sent = XSendEvent(display, e.xclient.window, False, NoEventMask, &e);
     XSync(display, False);
     XCloseDisplay(display);
-    return sent ? 0 : 1;
+    return sent && !failed ? 0 : 1;
 }

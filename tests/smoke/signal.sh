@@ -10,29 +10,43 @@ data=$3
 may_end=${4:-}
 . "$(dirname "$0")/xvfb.sh"
 cd "$data" || exit 1
+# Ends the script unless the program may end by itself and did so with status 0.
+ended_early() {
+    wait $pid
+    rc=$?
+    if [ -n "$may_end" ] && [ $rc -eq 0 ]; then
+        echo "SIG$sig: ended by itself before the signal"
+        return 0
+    fi
+    cat "$work/out"
+    echo "SIG$sig: $1 (exit status $rc)"
+    exit 1
+}
 for sig in TERM INT; do
     SDL_AUDIODRIVER=dummy timeout 60 "$program" </dev/null >"$work/out" 2>&1 &
     pid=$!
-    window=$(timeout 20 xdotool search --sync --name '^PC-KX2$' 2>/dev/null | head -1)
-    if [ -n "$window" ] && kill -0 $pid 2>/dev/null; then
-        "$close_request" "$window" || { echo "could not ask the window to close"; exit 1; }
-        sleep 0.3
-        kill -0 $pid 2>/dev/null || window=closed
-    fi
-    if [ -z "$window" ] || [ "$window" = closed ] || ! kill -s $sig $pid 2>/dev/null; then
-        wait $pid
-        rc=$?
-        if [ -n "$may_end" ] && [ $rc -eq 0 ]; then
-            echo "SIG$sig: ended by itself before the signal"
-            continue
-        fi
-        cat "$work/out"
-        if [ "$window" = closed ]; then
-            echo "closing the window ended the program (exit status $rc)"
+    timeout 20 xdotool search --sync --name '^PC-KX2$' >/dev/null 2>&1
+    # The window may be made anew once the renderer is chosen: ask whichever one is up.
+    asked=0
+    for _ in $(seq 50); do
+        kill -0 $pid 2>/dev/null || break
+        window=$(xdotool search --name '^PC-KX2$' 2>/dev/null | head -1)
+        [ -n "$window" ] && "$close_request" "$window" 2>/dev/null && { asked=1; break; }
+        sleep 0.1
+    done
+    sleep 0.3
+    if ! kill -0 $pid 2>/dev/null; then
+        if [ $asked -eq 1 ]; then
+            ended_early "closing the window ended the program"
         else
-            echo "SIG$sig: no window to signal (exit status $rc)"
+            ended_early "ended before its window could be asked to close"
         fi
-        exit 1
+        continue
+    fi
+    [ $asked -eq 1 ] || { kill -KILL $pid; echo "could not ask the window to close"; exit 1; }
+    if ! kill -s $sig $pid 2>/dev/null; then
+        ended_early "ended before the signal"
+        continue
     fi
     ended=0
     for _ in $(seq 40); do
