@@ -57,14 +57,15 @@ int Host_Palette_Release();
 
 enum Host_Event_Type {
     HOST_EVENT_NONE = 0,
-    HOST_EVENT_ACTIVATE, // value: 1 active, 0 inactive
+    HOST_EVENT_ACTIVATE, // value: 1 active, 0 inactive (sound buffers are held while inactive)
     HOST_EVENT_KEY_DOWN, // value: Windows virtual-key code; flags: the message's flag word
     HOST_EVENT_KEY_UP,   // value, flags as above (bit 31 of flags set)
     HOST_EVENT_SYSKEY_DOWN,
     HOST_EVENT_SYSKEY_UP,
-    HOST_EVENT_MOVIE_DONE, // the movie being played has ended
-    HOST_EVENT_CLOSE,      // the user asked to close the window
-    HOST_EVENT_QUERY_END,  // the session is ending
+    HOST_EVENT_MOVIE_DONE,  // the movie being played has ended
+    HOST_EVENT_CLOSE,       // the user asked to close the window
+    HOST_EVENT_QUERY_END,   // the session is ending
+    HOST_EVENT_END_SESSION, // the program is told to end now (SIGTERM, SIGINT)
 };
 
 struct Host_Event {

@@ -12,8 +12,11 @@ i32 Play_Movie(const char* file, i32) {
     if (in_640 == 1) Host_Movie_Place(0, 48, 640, 384);
     if (Host_Movie_Play()) {
         Movie_Playing = 1;
-        while (Movie_Playing)
+        while (Movie_Playing) {
             Handle_Messages();
+            // Nothing is due before the next picture or a key: the host wakes us for either.
+            if (Movie_Playing) Host_Wait_Event();
+        }
     }
     Host_Movie_Close();
     return 0;

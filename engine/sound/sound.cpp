@@ -129,9 +129,9 @@ u32 DSLoadSoundBuffer(const u8* wave, u32 size) {
 }
 
 i32 Load_Sound_Bank(u8* bank, i32 length) {
-    std::lock_guard<std::recursive_mutex> lock(channel_lock);
     if (!sound_enabled) return 0;
-    Flush_Sound_Buffers();
+    // The bank is checked before the lock is taken: a fatal error must not hold it while the
+    // shell closes down, since the timer's bookkeeping waits for it.
     if (!bank || length < 16)
         System_Error("Load_Sound_Bank", "VAGS\\BANK1.SBK: no header", __FILE__, __LINE__);
     u32 count = Read_U32(bank + 12);
@@ -141,6 +141,8 @@ i32 Load_Sound_Bank(u8* bank, i32 length) {
     if (16 + 28 * count > (u32)length)
         System_Error("Load_Sound_Bank", "VAGS\\BANK1.SBK: sample table past the end", __FILE__,
                      __LINE__);
+    std::lock_guard<std::recursive_mutex> lock(channel_lock);
+    Flush_Sound_Buffers();
     for (u32 i = 0; i < count; i++) {
         u8* desc = bank + 16 + 28 * i;
         u32 offset = Read_U32(desc);

@@ -21,7 +21,7 @@ Surface_Desc ddsd = {nullptr, 0};
 i32 ddscrw = 0, ddscrh = 0, ddpixdepth = 0;
 i32 in_640 = 0;
 u32 timer_id = 0;
-void (*VSyncCallbackProc)() = nullptr;
+std::atomic<void (*)()> VSyncCallbackProc{nullptr};
 volatile i32 frame_count = 0;
 
 static const u32 TIMER_PERIOD = 400;
@@ -227,13 +227,21 @@ i32 FrameProc(void*, u32 message, u32 wparam, i32 lparam) {
         return 0; // closing the window does not end the game
     case HOST_EVENT_QUERY_END:
         return 1;
+    case HOST_EVENT_END_SESSION:
+        // A termination signal ends the game as a session end does. While the application
+        // closes anyway (a fatal error among them) it changes nothing.
+        if (closing) return 0;
+        Close_Application(nullptr, nullptr);
+        Host_Exit(0);
     default:
         return 0;
     }
 }
 
 void VSync_Proc() {
-    if (VSyncCallbackProc) VSyncCallbackProc();
+    // Read once: the main thread may install or remove the callback meanwhile.
+    void (*callback)() = VSyncCallbackProc.load();
+    if (callback) callback();
     frame_count = frame_count + 1;
     if ((frame_count & 31) == 0) Check_For_CD_Loop();
 }

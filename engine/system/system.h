@@ -4,6 +4,8 @@
 
 #include "engine/types.h"
 
+#include <atomic>
+
 // The back surface as last locked: its memory and row pitch.
 struct Surface_Desc {
     u8* surface;
@@ -21,7 +23,7 @@ extern Surface_Desc ddsd;
 extern i32 ddscrw, ddscrh, ddpixdepth;
 extern i32 in_640;
 extern u32 timer_id;
-extern void (*VSyncCallbackProc)();
+extern std::atomic<void (*)()> VSyncCallbackProc; // set on the main thread, read by the timer
 extern volatile i32 frame_count;
 
 i32 Init_Application(void* instance);

@@ -44,6 +44,7 @@ std::mutex mix_lock;
 Voice voices[MAX_BUFFERS];
 Stream streams[MIXER_STREAMS];
 int sound_open = 0;
+int voices_held = 0; // the window is inactive
 
 std::mutex device_lock;
 int device_users = 0;
@@ -149,8 +150,9 @@ void Mixer_Render(int16_t* out, int frames) {
     mix.assign((size_t)frames * 2, 0.0f);
     {
         std::lock_guard<std::mutex> lock(mix_lock);
-        for (Voice& v : voices)
-            if (v.used && v.playing) render_voice(v, mix.data(), frames);
+        if (!voices_held)
+            for (Voice& v : voices)
+                if (v.used && v.playing) render_voice(v, mix.data(), frames);
         for (int i = 0; i < MIXER_STREAMS; i++)
             if (!streams[i].ring.empty()) render_stream(streams[i], mix.data(), frames);
     }
@@ -158,6 +160,11 @@ void Mixer_Render(int16_t* out, int frames) {
         float m = mix[i];
         out[i] = (int16_t)(m > 32767.0f ? 32767 : m < -32768.0f ? -32768 : (int)std::lrint(m));
     }
+}
+
+void Mixer_Set_Active(int active) {
+    std::lock_guard<std::mutex> lock(mix_lock);
+    voices_held = !active;
 }
 
 int Mixer_Acquire() {

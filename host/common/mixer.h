@@ -25,6 +25,11 @@ int Mixer_Stream_Space(int stream);
 uint64_t Mixer_Stream_Played(int stream); // frames mixed since the last reset
 void Mixer_Stream_Set_Volume(int stream, int32_t volume);
 
+// While the window is inactive the sound buffers are held where they are: they neither sound
+// nor advance, and a playing one still reports playing. The streams go on. The back ends call
+// this as they deliver activation events.
+void Mixer_Set_Active(int active);
+
 // Supplied by each back end: the real output device behind Mixer_Acquire.
 int Mixer_Device_Open();
 void Mixer_Device_Close();

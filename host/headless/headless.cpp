@@ -1,5 +1,7 @@
 // The headless back end: no window or device; a virtual clock that drives the periodic timer
 // on the calling thread, a scripted event queue and the last presented frame kept for tests.
+#include "host/common/mixer.h"
+#include "host/common/timer.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
 
@@ -40,6 +42,8 @@ struct State {
     uint32_t timer_next = 0;
     void (*timer_proc)() = nullptr;
     int in_timer = 0;
+    int threaded_timer = 0;
+    int waits = 0;
     std::string fail;
     std::string caption, text;
     void (*exit_hook)(int) = nullptr;
@@ -62,7 +66,9 @@ void run_timer_until(uint32_t now) {
 } // namespace
 
 void Headless_Reset() {
+    Timer_Thread_Stop(Timer_Thread_Running());
     Headless_Media_Reset();
+    Mixer_Set_Active(1);
     void (*hook)(int) = s.exit_hook;
     s = State();
     s.exit_hook = hook;
@@ -86,6 +92,10 @@ int Headless_Pending_Events() {
 
 void Headless_Set_Clock_Step(uint32_t step) {
     s.step = step;
+}
+
+void Headless_Set_Threaded_Timer(int on) {
+    s.threaded_timer = on;
 }
 
 void Headless_Advance(uint32_t ms) {
@@ -280,11 +290,18 @@ int Host_Poll_Event(Host_Event* event) {
     if (s.events.empty()) return Headless_Movie_Poll(event);
     *event = s.events.front();
     s.events.pop_front();
+    if (event->type == HOST_EVENT_ACTIVATE) Mixer_Set_Active(event->value != 0);
     return 1;
 }
 
 // Nothing else can post an event here, so waiting would never end: it returns at once.
-void Host_Wait_Event() {}
+void Host_Wait_Event() {
+    s.waits++;
+}
+
+int Headless_Waits() {
+    return s.waits;
+}
 
 // --- time ------------------------------------------------------------------------------------
 
@@ -296,6 +313,7 @@ uint32_t Host_Get_Ticks() {
 
 uint32_t Host_Timer_Start(uint32_t period_ms, void (*proc)()) {
     if (s.fail == "timer" || period_ms == 0 || !proc) return 0;
+    if (s.threaded_timer) return s.timer_id = Timer_Thread_Start(period_ms, proc);
     s.timer_id = next_timer_id++;
     s.timer_period = period_ms;
     s.timer_next = s.clock + period_ms;
@@ -305,6 +323,7 @@ uint32_t Host_Timer_Start(uint32_t period_ms, void (*proc)()) {
 
 void Host_Timer_Stop(uint32_t id) {
     if (id == 0 || id != s.timer_id) return;
+    if (s.threaded_timer) Timer_Thread_Stop(id);
     s.timer_id = 0;
     s.timer_proc = nullptr;
     s.timer_period = 0;

@@ -13,12 +13,17 @@ void Headless_Reset();
 void Headless_Push_Event(const Host_Event& event);
 void Headless_Push_Key(uint32_t vk, int down);
 int Headless_Pending_Events();
+// Host_Wait_Event calls since the reset (each returns at once).
+int Headless_Waits();
 
 // Each Host_Get_Ticks advances the clock by step ms (0 freezes it). Advance moves it by ms,
 // running the periodic timer for every period that passes.
 void Headless_Set_Clock_Step(uint32_t step);
 void Headless_Advance(uint32_t ms);
 uint32_t Headless_Clock();
+// The periodic timer runs on a thread of its own in real time, as in the programs, instead of
+// from the virtual clock (off after Headless_Reset).
+void Headless_Set_Threaded_Timer(int on);
 
 // Make a start-up step fail: "window", "video", "mode", "surfaces", "timer", "sound" (the
 // audio device) or "" for none.

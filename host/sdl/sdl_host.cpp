@@ -1,17 +1,15 @@
 // The SDL back end: a desktop full-screen window showing the 8-bit back surface through the
 // palette, scaled to fit with 4:3 kept; SDL key events as Windows virtual-key codes; the
 // periodic timer on a thread of its own.
+#include "host/common/mixer.h"
+#include "host/common/timer.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -30,6 +28,9 @@ int palette_exists = 0;
 // a desktop never report focus.
 int activation_pending = 0;
 uint32_t palette_argb[256];
+// Set when the window, the display device, the timer or a game mode could not be had: the
+// program then ends with a nonzero status whatever the game returns.
+int start_failed = 0;
 
 void set_entries(int first, int count, const Host_Palette_Entry* e) {
     for (int i = 0; i < count; i++)
@@ -130,14 +131,11 @@ uint32_t virtual_key(SDL_Scancode sc) {
     }
 }
 
-// The timer thread.
-std::mutex timer_lock;
-std::condition_variable timer_wake;
-std::thread timer_thread;
-std::atomic<uint32_t> timer_running{0};
-uint32_t timer_next_id = 1;
-
 } // namespace
+
+int Sdl_Start_Failed() {
+    return start_failed;
+}
 
 SDL_Window* Sdl_Window() {
     return window;
@@ -149,14 +147,18 @@ SDL_Renderer* Sdl_Renderer() {
 // --- window ----------------------------------------------------------------------------------
 
 int Host_Window_Open(const char* title) {
+    // SDL's quit request then comes only from SIGTERM and SIGINT, not from closing the window.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "arena: cannot start the display: %s\n", SDL_GetError());
+        start_failed = 1;
         return 0;
     }
     window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 320, 240,
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
     if (!window) {
         std::fprintf(stderr, "arena: cannot create the window: %s\n", SDL_GetError());
+        start_failed = 1;
         return 0;
     }
     activation_pending = 1;
@@ -164,7 +166,7 @@ int Host_Window_Open(const char* title) {
 }
 
 void Host_Window_Close() {
-    Host_Timer_Stop(timer_running.load());
+    Host_Timer_Stop(Timer_Thread_Running());
     Host_Video_Close();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
@@ -185,6 +187,7 @@ void Host_Message_Box(const char* caption, const char* text) {
 }
 
 void Host_Exit(int status) {
+    if (status == 0 && start_failed) status = 1;
     SDL_Quit();
     std::exit(status);
 }
@@ -197,6 +200,7 @@ int Host_Video_Open() {
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         std::fprintf(stderr, "arena: no renderer: %s\n", SDL_GetError());
+        start_failed = 1;
         return 0;
     }
     video_open = 1;
@@ -211,14 +215,26 @@ void Host_Video_Close() {
     video_open = 0;
 }
 
+// A game mode that cannot be set leaves nothing to show: it is reported and counts as a failed
+// start. The movie mode has a fallback.
+static int mode_failed(int w, int h, int bits) {
+    if (bits == 8) {
+        std::fprintf(stderr, "arena: cannot set the %dx%d display mode: %s\n", w, h,
+                     SDL_GetError());
+        start_failed = 1;
+    }
+    return 0;
+}
+
 int Host_Video_Set_Mode(int w, int h, int bits) {
-    if (!video_open || (bits != 8 && bits != 16) || w <= 0 || h <= 0) return 0;
+    if (!video_open || (bits != 8 && bits != 16) || w <= 0 || h <= 0)
+        return mode_failed(w, h, bits);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_RenderSetLogicalSize(renderer, w, h) != 0) return 0;
+    if (SDL_RenderSetLogicalSize(renderer, w, h) != 0) return mode_failed(w, h, bits);
     if (texture) SDL_DestroyTexture(texture);
     texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture) return 0;
+    if (!texture) return mode_failed(w, h, bits);
     mode_w = w;
     mode_h = h;
     mode_bits = bits;
@@ -301,6 +317,7 @@ int Host_Poll_Event(Host_Event* event) {
     Sdl_Movie_Update();
     if (activation_pending && window) {
         activation_pending = 0;
+        Mixer_Set_Active(1);
         event->type = HOST_EVENT_ACTIVATE;
         event->value = 1;
         event->flags = 0;
@@ -312,13 +329,14 @@ int Host_Poll_Event(Host_Event* event) {
         event->flags = 0;
         switch (e.type) {
         case SDL_QUIT:
-            event->type = HOST_EVENT_CLOSE;
+            event->type = HOST_EVENT_END_SESSION;
             return 1;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                 e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 event->type = HOST_EVENT_ACTIVATE;
                 event->value = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                Mixer_Set_Active((int)event->value);
                 return 1;
             }
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -358,9 +376,10 @@ int Host_Poll_Event(Host_Event* event) {
 }
 
 void Host_Wait_Event() {
-    // A movie needs the main thread back to show its next picture.
-    if (Sdl_Movie_Active())
-        SDL_WaitEventTimeout(nullptr, 5);
+    // A movie needs the main thread back when its next picture is due.
+    int ms = Sdl_Movie_Wait_Ms();
+    if (ms >= 0)
+        SDL_WaitEventTimeout(nullptr, ms);
     else
         SDL_WaitEvent(nullptr);
 }
@@ -379,34 +398,14 @@ uint32_t Host_Get_Ticks() {
 }
 
 uint32_t Host_Timer_Start(uint32_t period_ms, void (*proc)()) {
-    if (period_ms == 0 || !proc) return 0;
-    if (timer_running.load()) return 0;
-    uint32_t id = timer_next_id++;
-    if (timer_thread.joinable()) timer_thread.join();
-    timer_running.store(id);
-    timer_thread = std::thread([period_ms, proc, id] {
-        auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(period_ms);
-        std::unique_lock<std::mutex> lock(timer_lock);
-        while (timer_running.load() == id) {
-            if (timer_wake.wait_until(lock, next) == std::cv_status::timeout) {
-                if (timer_running.load() != id) break;
-                lock.unlock();
-                proc();
-                lock.lock();
-                next += std::chrono::milliseconds(period_ms);
-            }
-        }
-    });
+    uint32_t id = Timer_Thread_Start(period_ms, proc);
+    if (!id) {
+        std::fprintf(stderr, "arena: cannot start the timer\n");
+        start_failed = 1;
+    }
     return id;
 }
 
 void Host_Timer_Stop(uint32_t id) {
-    if (id == 0 || timer_running.load() != id) return;
-    {
-        std::lock_guard<std::mutex> lock(timer_lock);
-        timer_running.store(0);
-    }
-    timer_wake.notify_all();
-    if (timer_thread.joinable() && timer_thread.get_id() != std::this_thread::get_id())
-        timer_thread.join();
+    Timer_Thread_Stop(id);
 }

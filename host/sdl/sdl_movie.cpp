@@ -58,8 +58,11 @@ void show(const Media_Frame& f) {
 
 } // namespace
 
-int Sdl_Movie_Active() {
-    return mv.playing;
+int Sdl_Movie_Wait_Ms() {
+    if (!mv.playing) return -1;
+    uint32_t now = SDL_GetTicks() - mv.start;
+    uint32_t due = mv.has_next ? mv.next.time_ms : mv.last_ms + 40;
+    return due > now ? (int)(due - now) : 0;
 }
 
 void Sdl_Movie_Update() {

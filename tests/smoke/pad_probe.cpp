@@ -1,5 +1,5 @@
-// For the pad smoke test: opens the game window and reads the pad once a frame, as the game's
-// screens do, until the cross button (Z in the initial key map) is held; then exits with 0.
+// For the pad and signal smoke tests: opens the game window and reads the pad once a frame, as the
+// game's screens do, until the cross button (Z in the initial key map) is held; then exits with 0.
 // The joystick is set up as well: without one (or with one that stops answering) the keyboard
 // must still work. Gives up with 1 after 20 seconds.
 #include "engine/padstuff/p_remap.h"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts a program without a display (SDL's dummy driver) and, when Xvfb is there, in a real
 # X window; each run must end with status 0. The window must be titled "PC-KX2" whenever it
-# is seen.
+# is seen. Where no display can be had, the program must end nonzero and say why.
 set -u
 program=$1
 data=$2
@@ -9,6 +9,17 @@ cd "$data" || exit 1
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$program" </dev/null >/dev/null
 rc=$?
 [ $rc -eq 0 ] || { echo "dummy display: exit status $rc"; exit 1; }
+# A program that cannot start says why and ends with a nonzero status.
+for video in no_such_driver x11; do
+    err=$(env -u DISPLAY SDL_VIDEODRIVER=$video SDL_AUDIODRIVER=dummy timeout 60 "$program" \
+        </dev/null 2>&1 >/dev/null)
+    rc=$?
+    [ $rc -ne 0 ] && [ $rc -ne 124 ] || { echo "no display ($video): exit status $rc"; exit 1; }
+    case $err in
+    *"cannot start the display"*) ;;
+    *) echo "no display ($video): no reason given: $err"; exit 1 ;;
+    esac
+done
 if command -v Xvfb >/dev/null; then
     display=:$((100 + RANDOM % 800))
     Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &

@@ -1,6 +1,7 @@
 // Movies played modally on the headless host.
 #include "engine/movie/movie.h"
 #include "engine/padstuff/p_remap.h"
+#include "engine/libs/plot.h"
 #include "engine/system/system.h"
 #include "host/headless/headless.h"
 #include "tools/mkdata/media_files.h"
@@ -44,6 +45,18 @@ TEST_F(Movie, PlaysToItsEndInTheMovieBand) {
     EXPECT_EQ(y, 48);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 384);
+}
+
+// Switched from the game's mode, where presentation is on, the pump would never wait: the
+// player must hand the time between pictures back to the host.
+TEST_F(Movie, WaitsForEachPicture) {
+    SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8);
+    SetVideoMode(640, 480, 16);
+    ASSERT_EQ(dd_active, 1);
+    int waits = Headless_Waits();
+    EXPECT_EQ(Play_Movie(file.c_str(), 0), 0);
+    EXPECT_EQ(Headless_Movie_Frames(), MKDATA_INTRO_FRAMES);
+    EXPECT_GE(Headless_Waits() - waits, MKDATA_INTRO_FRAMES);
 }
 
 // The movies of the generated data set play whole.

@@ -217,6 +217,34 @@ TEST_F(Sound, PauseSilencesAndRestartRestores) {
         EXPECT_EQ(c.sample, 0u);
 }
 
+// Losing the focus holds every voice where it is: a loop falls silent and a one-shot does not
+// run out; back in front both go on exactly where they were.
+TEST_F(Sound, VoicesHoldWhileTheWindowIsInactive) {
+    auto start = [&] {
+        ASSERT_EQ(Play_Sound(0, desc, 0, 4095, 4096, 0), 0);
+        ASSERT_EQ(Play_Sound(2, desc, 1, 2000, 4096, 0), 2);
+    };
+    start();
+    std::vector<int16_t> before = mix(3000);
+    std::vector<int16_t> straight = mix(3000); // the one-shot ends within these frames
+    start();
+    EXPECT_EQ(mix(3000), before);
+
+    Headless_Push_Event({HOST_EVENT_ACTIVATE, 0, 0});
+    Handle_Messages();
+    ASSERT_EQ(dd_active, 0);
+    for (int16_t v : mix(44100))
+        ASSERT_EQ(v, 0);
+    EXPECT_TRUE(Host_Sound_Playing(sound_channels[2].sample));
+    Sound_Timer();
+    EXPECT_EQ(sound_channels[2].sample_id, 1);
+
+    Headless_Push_Event({HOST_EVENT_ACTIVATE, 1, 0});
+    Handle_Messages();
+    EXPECT_EQ(mix(3000), straight);
+    EXPECT_FALSE(Host_Sound_Playing(sound_channels[2].sample));
+}
+
 TEST_F(Sound, InvalidChannelsAreFatal) {
     EXPECT_FATAL(Play_Sound(4, desc, 0, 4095, 4096, 0), "Play_Sound", "Invalid Channel");
     EXPECT_FATAL(Play_Sound(-2, desc, 0, 4095, 4096, 0), "Play_Sound", "Invalid Channel");

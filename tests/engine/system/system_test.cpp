@@ -148,6 +148,30 @@ TEST_F(Shell, SystemErrorShowsCaptionAndMessageAndExitsWithStatusOne) {
                  "Text functions:", "TOO MUCH TEXT!");
 }
 
+// A termination signal reaches the game as the end of the session: it closes down and exits
+// with status 0. During a fatal error's close-down it changes neither status nor message.
+TEST_F(Shell, SessionEndClosesAndExitsWithStatusZero) {
+    ASSERT_EQ(Init_Application(nullptr), 1);
+    Fatal_Guard guard;
+    int status = -1;
+    Headless_Push_Event({HOST_EVENT_END_SESSION, 0, 0});
+    try {
+        Handle_Messages();
+    } catch (const Fatal_Exit& e) {
+        status = e.status;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(app_active, 0);
+    EXPECT_FALSE(Host_Window_Exists());
+    EXPECT_FALSE(Headless_Timer_Running());
+    EXPECT_EQ(Headless_Cursor_Shown(), 1);
+
+    ASSERT_EQ(Init_Application(nullptr), 1);
+    Headless_Push_Event({HOST_EVENT_END_SESSION, 0, 0});
+    EXPECT_FATAL(System_Error("Buffer_Load:", "OUT OF MEMORY", "system/file", 1),
+                 "Buffer_Load:", "OUT OF MEMORY");
+}
+
 TEST(ShellDeath, SystemErrorExitsTheProcessWithStatusOne) {
     EXPECT_EXIT(
         {
