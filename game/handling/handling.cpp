@@ -179,5 +179,15 @@ void Init_Cars() {
 
 void Get_Wheel_Positions(i32) {}
 void Car_Movement(i32) {}
+void Car_Drive_Motion(i32) {}
+void Car_Drive_2pt_Motion(i32) {}
+void Car_Grounded_Motion(i32) {}
+void Update_Car_Position(i32) {}
+void Calc_Car_Angles(i32) {}
+i32 Calc_Car_Tilt(i32, i32) {
+    return -1;
+}
+void Calc_Car_Angles_Square(i32, const Follow_Data*, const Follow_Data*, const Follow_Data*,
+                            const Follow_Data*, i32, i32) {}
 void Control_Car(i32, PadInfo*) {}
 void Flipover_Player_Cars() {}
