@@ -7,6 +7,8 @@
 #include "game/follow/follow.h"
 #include "game/handling/handling.h"
 
+#include <initializer_list>
+
 Particle_Record particle[MAX_PARTICLES];
 u16 ParticleAvailabilityList[MAX_PARTICLES];
 u16 ParticlePositionList[MAX_PARTICLES];
