@@ -21,15 +21,7 @@ struct Drive : ::testing::Test {
         cells_[0] = {0, 0, {0, 4096, 0}, {0, 4096, 0}};
         car_fd[0] = {};
         car_fd[0].cell = 0;
-        car[0] = {};
-        car_handling[0] = {};
-        Handling_Data& h = car_handling[0];
-        h.motion_mode = MOTION_DRIVE;
-        h.grip = 44000;
-        h.drive_factor = 4096;
-        h.drive_layout = 2;
-        h.car_class = CAR_CLASS_PRO;
-        h.ground_ny = 4096;
+        reset_car();
         saved_level_ = current_level;
         current_level = LEVEL_PINE_HILLS;
         game_frame = 1;
@@ -43,6 +35,18 @@ struct Drive : ::testing::Test {
         car[0] = {};
         car_handling[0] = {};
         Race_On = 100;
+    }
+    // A car on four wheels at rest, as the grid leaves it.
+    static void reset_car() {
+        car[0] = {};
+        car_handling[0] = {};
+        Handling_Data& h = car_handling[0];
+        h.motion_mode = MOTION_DRIVE;
+        h.grip = 44000;
+        h.drive_factor = 4096;
+        h.drive_layout = 2;
+        h.car_class = CAR_CLASS_PRO;
+        h.ground_ny = 4096;
     }
     // The first normal and surface type of the car's cell.
     void ground(i32 surface, i16 nx, i16 ny, i16 nz) {
@@ -251,13 +255,12 @@ TEST_F(Drive, SkidAndDustDrawRandomNumbersOnlyOnScreen) {
         ground(c.surface, 0, 4096, 0);
         InitialiseParticleSystem();
         fx_18 = 0;
+        reset_car();
         car[0].on_screen = c.on_screen;
         car_wheel_fd[0][WHEEL_REAR_LEFT].position = {100, 0, -300, 0};
         car_wheel_fd[0][WHEEL_REAR_RIGHT].position = {-100, 0, -300, 0};
         Handling_Data& h = car_handling[0];
         h.vel = {4096 * 400, 0, 0, 0};
-        h.ang_vel = {};
-        h.speed = 0;
         game_frame = 1; // a rear-pair tick
         Srand(77);
         Car_Drive_Motion(0);
