@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <vector>
@@ -39,8 +41,10 @@ struct Watch {
     std::vector<i32> laps;
     i32 ticks_wrecked = 0, ticks_outside = 0, first_outside = -1;
     i32 flights = 0, longest_flight = 0, fly_start = -1;
-    i32 tick_limit = 0; // the race is stopped after so many ticks from the start
-    i32 end_after_go = 0;
+    i32 tick_limit = 0;  // the race is stopped after so many ticks from the start
+    i32 laps_wanted = 0; // stop once so many laps are done (0: run to the finish)
+    i32 first_hit = -1, damage_at_hit = 0, most_sparks = 0;
+    i64 widest = 0; // largest distance from a bowl's centre
 };
 
 Drive_Pad pad;
@@ -85,8 +89,18 @@ void on_tick() {
         if (lap == w.lap + 1) w.lap_start = t;
         w.lap = lap;
     }
+    if (h.barrier_hit && w.first_hit < 0) {
+        w.first_hit = t;
+        w.damage_at_hit = h.damage[0] + h.damage[2] + h.damage[5] + h.damage[7];
+    }
+    i32 sparks = 0;
+    for (const Particle_Record& p : particle)
+        if (p.life > 0 && p.frames == nullptr) sparks++;
+    w.most_sparks = std::max(w.most_sparks, sparks);
+    const i64 x = car[0].position.vx, z = car[0].position.vz;
+    w.widest = std::max(w.widest, (i64)std::sqrt((double)(x * x + z * z)));
+    if (w.laps_wanted > 0 && (i32)w.laps.size() >= w.laps_wanted) quit_flag = 1;
     if (extra_tick) extra_tick();
-    if (w.go_tick >= 0 && w.end_after_go > 0 && t - w.go_tick >= w.end_after_go) quit_flag = 1;
     if (w.go_tick >= 0 && t - w.go_tick >= w.tick_limit) quit_flag = 1;
 }
 
@@ -139,12 +153,12 @@ struct DrivenRace : ::testing::Test {
     }
     // A normal race with car 0 on the controller; the race ends by itself or tick_limit ticks
     // after the start.
-    static Race_Log run(i32 level, bool steer, i32 tick_limit, i32 end_after_go = 0) {
+    static Race_Log run(i32 level, bool steer, i32 tick_limit, i32 laps_wanted = 0) {
         pad = Drive_Pad{};
         pad.steer = steer;
         watch = Watch{};
         watch.tick_limit = tick_limit;
-        watch.end_after_go = end_after_go;
+        watch.laps_wanted = laps_wanted;
         Race_Script s;
         s.on_tick = on_tick;
         s.on_frame = on_frame;
@@ -195,6 +209,83 @@ TEST_F(DrivenRace, EveryCircuitFromTheGridToTheFinish) {
         std::printf("race hash LEV%d %016" PRIx64 "\n", level, hash[0]);
         EXPECT_EQ(hash[0], hash[1]);
     }
+}
+
+#ifndef DRIVEN_RACE_SANITIZED
+// Cars starting on the grid lanes drive into the road and round the first lap.
+TEST_F(DrivenRace, FromTheGridLanes) {
+    const struct {
+        i32 level, slot;
+    } starts[] = {{LEVEL_CHALK_CANYON, 19},
+                  {LEVEL_BLACK_SAIL_VALLEY, 19},
+                  {LEVEL_ULTIMATE_VUVOVIVADOZ, 19},
+                  {LEVEL_SCA_MOTORPLEX, 16},
+                  {LEVEL_SCA_MOTORPLEX, 19}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(testing::Message() << "LEV" << start.level << " slot " << start.slot);
+        for (i32 i = 0; i < MAX_CARS; i++)
+            car_order[i] = (u8)i;
+        std::swap(car_order[0], car_order[start.slot]);
+        run(start.level, true, 2 * TICKS_PER_LAP_LIMIT, 1);
+        ASSERT_EQ(watch.laps.size(), 1u);
+        std::printf("lap LEV%d 1 %d (from grid slot %d)\n", start.level, watch.laps[0], start.slot);
+        EXPECT_LE(watch.laps[0], TICKS_PER_LAP_LIMIT);
+        EXPECT_EQ(watch.ticks_wrecked, 0);
+        EXPECT_EQ(watch.ticks_outside, 0) << "first off the road at tick " << watch.first_outside;
+    }
+}
+#endif
+
+void keep_on_screen() {
+    car[0].on_screen = 1;
+}
+
+// Full throttle without steering on level 5 meets the outer barrier within 10 s: the hit
+// damages the wheels' words and throws live sparks, and the car stays on the road.
+TEST_F(DrivenRace, FullThrottleStraightOnMeetsTheBarrier) {
+    extra_tick = keep_on_screen;
+    car[0].on_screen = 1;
+    run(LEVEL_CAPRIO_COUNTY, false, 1500);
+    ASSERT_GE(watch.first_hit, 0);
+    EXPECT_LE(watch.first_hit - watch.go_tick, 500);
+    EXPECT_GT(watch.damage_at_hit, 0);
+    EXPECT_GT(watch.most_sparks, 0);
+    EXPECT_EQ(watch.ticks_outside, 0) << "first off the road at tick " << watch.first_outside;
+    for (i32 word : {4, 9, 10})
+        EXPECT_EQ(car_handling[0].damage[word], 0) << word;
+}
+
+// Across bowl 8 at full throttle the car is held by the wall.
+TEST_F(DrivenRace, TheBowlWallHoldsTheCar) {
+    run(LEVEL_COLOSSEUM, false, 1500);
+    const i64 radius = bowl_barrier_radius[LEVEL_COLOSSEUM - FIRST_BOWL_LEVEL];
+    EXPECT_GE(watch.widest, radius - 600); // it reached the wall
+    EXPECT_LE(watch.widest, radius + 200);
+}
+
+i32 roofed_at = -1, righted_at = -1;
+void roll_onto_roof() {
+    const i32 t = now();
+    Handling_Data& h = car_handling[0];
+    if (watch.go_tick >= 0 && roofed_at < 0 && t == watch.go_tick + 150) {
+        roofed_at = t;
+        h.motion_mode = MOTION_GROUNDED;
+        h.rest_face = 4;
+        h.ang.vz = 2048 * 4096;
+        car[0].angles.vz = 2048;
+    }
+    if (roofed_at >= 0 && righted_at < 0 && h.motion_mode == MOTION_DRIVE) righted_at = t;
+}
+
+// A car on its roof is put back on its wheels 100 ticks later and drives on.
+TEST_F(DrivenRace, ACarOnItsRoofIsRightedAfterOneHundredTicks) {
+    roofed_at = righted_at = -1;
+    extra_tick = roll_onto_roof;
+    run(LEVEL_CAPRIO_COUNTY, true, 8 * TICKS_PER_LAP_LIMIT, 2);
+    ASSERT_GE(roofed_at, 0);
+    EXPECT_EQ(righted_at - roofed_at, 100);
+    EXPECT_EQ(watch.laps.size(), 2u);
+    EXPECT_EQ(watch.ticks_wrecked, 0);
 }
 
 } // namespace
