@@ -87,7 +87,7 @@ inline u16 circuit(Drive_Pad* d) {
     if (h.steering > target + 16) keys |= PAD_LEFT;
     if (h.steering < target - 16) keys |= PAD_RIGHT;
 
-    const i32 limit = std::max(90, 420 - bend / 2 - std::abs(off) / 2);
+    const i32 limit = std::max(120, 440 - bend / 3 - std::abs(off) / 2);
     if (d->reverse > 0) {
         // Back away from what holds the car, steering the other way.
         d->reverse--;
