@@ -93,6 +93,10 @@ void bowl_grid() {
         Car_Pose& pose = car[i];
         pose.position = {rsin(a) * 12000 / 4096, 0, -rcos(a) * 12000 / 4096, 0};
         pose.angles.vy = (i16)((-i * turn) / num_cars + (half ? 1024 : 0));
+        // Level, as on the circuits: pitch and roll left from the last race would start the
+        // dynamics' angles differently after each race.
+        pose.angles.vx = 0;
+        pose.angles.vz = 0;
         // A fresh record: one left from a circuit would carry that track's lap position
         // into the bowl's race order.
         car_fd[i] = {};

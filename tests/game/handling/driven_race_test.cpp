@@ -43,7 +43,7 @@ struct Watch {
     i32 flights = 0, longest_flight = 0, fly_start = -1;
     i32 tick_limit = 0;  // the race is stopped after so many ticks from the start
     i32 laps_wanted = 0; // stop once so many laps are done (0: run to the finish)
-    i32 first_hit = -1, damage_at_hit = 0, most_sparks = 0;
+    i32 first_hit = -1, damage_at_hit = 0, most_sparks = 0, most_particles = 0;
     i64 widest = 0; // largest distance from a bowl's centre
 };
 
@@ -93,10 +93,13 @@ void on_tick() {
         w.first_hit = t;
         w.damage_at_hit = h.damage[0] + h.damage[2] + h.damage[5] + h.damage[7];
     }
-    i32 sparks = 0;
-    for (const Particle_Record& p : particle)
+    i32 sparks = 0, live = 0;
+    for (const Particle_Record& p : particle) {
+        if (p.life > 0) live++;
         if (p.life > 0 && p.frames == nullptr) sparks++;
+    }
     w.most_sparks = std::max(w.most_sparks, sparks);
+    w.most_particles = std::max(w.most_particles, live);
     const i64 x = car[0].position.vx, z = car[0].position.vz;
     w.widest = std::max(w.widest, (i64)std::sqrt((double)(x * x + z * z)));
     if (w.laps_wanted > 0 && (i32)w.laps.size() >= w.laps_wanted) quit_flag = 1;
@@ -253,6 +256,22 @@ TEST_F(DrivenRace, FullThrottleStraightOnMeetsTheBarrier) {
     EXPECT_EQ(watch.ticks_outside, 0) << "first off the road at tick " << watch.first_outside;
     for (i32 word : {4, 9, 10})
         EXPECT_EQ(car_handling[0].damage[word], 0) << word;
+}
+
+// Smoke, dust and sparks of cars on screen draw random numbers; the race stays the same.
+TEST_F(DrivenRace, CarsOnScreenDriveTheSameRace) {
+    for (i32 level : {LEVEL_CAPRIO_COUNTY, LEVEL_COLOSSEUM}) {
+        SCOPED_TRACE(testing::Message() << "LEV" << level);
+        u64 hash[2];
+        for (i32 shown = 0; shown < 2; shown++) {
+            extra_tick = shown ? keep_on_screen : nullptr;
+            car[0].on_screen = shown;
+            run(level, true, 1500);
+            hash[shown] = race_hash();
+            if (shown && level == LEVEL_CAPRIO_COUNTY) EXPECT_GT(watch.most_particles, 0);
+        }
+        EXPECT_EQ(hash[0], hash[1]);
+    }
 }
 
 // Across bowl 8 at full throttle the car is held by the wall.
