@@ -250,6 +250,23 @@ void pitch_edge(i32 car, i32 state) {
     h.ang.vx = add32(h.ang.vx, w);
 }
 
+// Down from an edge onto the wheels, the spin going into the springs; the height is kept.
+void back_on_wheels(i32 car, i32 v0, i32 v1, i32 v2, i32 v3) {
+    Handling_Data& h = car_handling[car];
+    h.motion_mode = MOTION_DRIVE;
+    Get_Wheel_Positions(car);
+    for (i32 w = 0; w < 4; w++) {
+        h.wheel_ground[w] = car_wheel_fd[car][w].position.vy;
+        h.wheel_drop[w] = NO_DROP;
+    }
+    h.susp_vel[0] = v0;
+    h.susp_vel[1] = v1;
+    h.susp_vel[2] = v2;
+    h.susp_vel[3] = v3;
+    Calc_Car_Angles(car);
+    build_rotation(car);
+}
+
 bool roll_state(i32 state) {
     return state == 0 || state == 1 || state == 4 || state == 5;
 }
@@ -535,35 +552,11 @@ void Car_Grounded_Motion_3D(i32 car) {
 }
 
 void Car_Rolled_Edge_Onto_Wheels(i32 car) {
-    Handling_Data& h = car_handling[car];
-    h.motion_mode = MOTION_DRIVE;
-    Get_Wheel_Positions(car);
-    for (i32 w = 0; w < 4; w++) {
-        h.wheel_ground[w] = car_wheel_fd[car][w].position.vy;
-        h.wheel_drop[w] = NO_DROP;
-    }
-    const i32 v = h.ang_vel.vx;
-    h.susp_vel[0] = -v;
-    h.susp_vel[1] = v;
-    h.susp_vel[2] = -v;
-    h.susp_vel[3] = v;
-    Calc_Car_Angles(car);
-    build_rotation(car);
+    const i32 v = car_handling[car].ang_vel.vx; // front wheels -, rear +
+    back_on_wheels(car, -v, v, -v, v);
 }
 
 void Car_Rolled_Side_Onto_Wheels(i32 car) {
-    Handling_Data& h = car_handling[car];
-    h.motion_mode = MOTION_DRIVE;
-    Get_Wheel_Positions(car);
-    for (i32 w = 0; w < 4; w++) {
-        h.wheel_ground[w] = car_wheel_fd[car][w].position.vy;
-        h.wheel_drop[w] = NO_DROP;
-    }
-    const i32 v = h.ang_vel.vz;
-    h.susp_vel[0] = v;
-    h.susp_vel[1] = v;
-    h.susp_vel[2] = -v;
-    h.susp_vel[3] = -v;
-    Calc_Car_Angles(car);
-    build_rotation(car);
+    const i32 v = car_handling[car].ang_vel.vz; // left wheels +, right -
+    back_on_wheels(car, v, v, -v, -v);
 }
