@@ -103,8 +103,11 @@ TEST_F(Lanes, EveryLaneOfEveryCircuitIsDrivenCellByCellIntoTheRoad) {
             Lane_Walk walk{level, Follow_At(0, column)};
             walk.where = "LEV" + std::to_string(level) + " road column " + std::to_string(column);
             for (i32 k = 0; k < num_strips && !HasFatalFailure(); k++) {
-                const u32 next = Strip_At(walk.fd.strip)->next;
-                walk.step_to(next, column);
+                Track_Strip* s = Strip_At(walk.fd.strip);
+                // Loose verges on the outer columns, tarmac between.
+                const bool outer = column == 0 || column == s->width - 1;
+                EXPECT_EQ(Surface_Type(&Strip_Cells(s)[column]), outer ? 1 : 0) << walk.where;
+                walk.step_to(s->next, column);
             }
             EXPECT_EQ(walk.fd.strip, 0u) << walk.where;
         }
