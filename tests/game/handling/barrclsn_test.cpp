@@ -32,11 +32,13 @@ struct Barrier : ::testing::Test {
         }
         fx_7 = commentating = 0;
     }
+    // Wheel record `wheel` (if a wheel) and corner record `wheel` at Q.
     static void place(i32 c, i32 wheel, i32 qx, i32 qz, i32 cx, i32 cz) {
         for (Follow_Data& fd : car_wheel_fd[c])
             fd = {};
-        car_wheel_fd[c][wheel].position = {qx, 0, qz, 0};
-        corner_fd[wheel] = car_wheel_fd[c][wheel];
+        corner_fd[wheel] = {};
+        corner_fd[wheel].position = {qx, 0, qz, 0};
+        if (wheel < 4) car_wheel_fd[c][wheel] = corner_fd[wheel];
         car_fd[c] = {};
         car_fd[c].position = {cx, 0, cz, 0};
     }
