@@ -10,6 +10,8 @@ i32 Replay_Sync = 0;
 void Init_Replay() {}
 
 void Control_Car_Replay(i32 car, PadInfo* pad) {
+    // A replay being watched is driven by its script, never by the pad.
+    if (Replay_Mode) return;
     Handling_Data& h = car_handling[car];
     const u16 keys = pad->mapped;
     u16 event = 0;

@@ -258,6 +258,28 @@ TEST_F(DrivenRace, FullThrottleStraightOnMeetsTheBarrier) {
         EXPECT_EQ(car_handling[0].damage[word], 0) << word;
 }
 
+#ifdef DRIVEN_RACE_SANITIZED
+const std::vector<i32> bowls = {LEVEL_COLOSSEUM};
+#else
+const std::vector<i32> bowls = {LEVEL_COLOSSEUM, LEVEL_THE_PIT, LEVEL_RED_PIKE_ARENA,
+                                LEVEL_DEATH_BOWL};
+#endif
+
+// 30 s of driving round each bowl: the same script twice gives the same race.
+TEST_F(DrivenRace, EveryBowlTwiceGivesOneRace) {
+    for (i32 level : bowls) {
+        SCOPED_TRACE(testing::Message() << "LEV" << level);
+        u64 hash[2];
+        for (u64& h : hash) {
+            run(level, true, 1500);
+            h = race_hash();
+        }
+        std::printf("race hash LEV%d %016" PRIx64 "\n", level, hash[0]);
+        EXPECT_EQ(hash[0], hash[1]);
+        EXPECT_EQ(watch.ticks_wrecked, 0);
+    }
+}
+
 // Smoke, dust and sparks of cars on screen draw random numbers; the race stays the same.
 TEST_F(DrivenRace, CarsOnScreenDriveTheSameRace) {
     for (i32 level : {LEVEL_CAPRIO_COUNTY, LEVEL_COLOSSEUM}) {
