@@ -145,8 +145,12 @@ TEST_F(Body, TheSecondCornerDown) {
         h.vel.vy = -200000;
         Car_1pt_Motion_3D(2);
         EXPECT_EQ(h.motion_mode, c.mode) << c.lowest;
-        if (c.mode == MOTION_1PT) EXPECT_EQ(h.pivot_corner, c.value) << c.lowest;
-        if (c.mode == MOTION_GROUNDED) EXPECT_EQ(h.rest_face, c.value);
+        if (c.mode == MOTION_1PT) {
+            EXPECT_EQ(h.pivot_corner, c.value) << c.lowest;
+        }
+        if (c.mode == MOTION_GROUNDED) {
+            EXPECT_EQ(h.rest_face, c.value);
+        }
         if (c.mode == MOTION_DRIVE) {
             for (i32 w = 0; w < 4; w++) {
                 EXPECT_EQ(h.susp_vel[w], -200000) << w; // min(vel.y, -131072)

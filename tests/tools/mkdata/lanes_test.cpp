@@ -100,8 +100,9 @@ TEST_F(Lanes, EveryLaneOfEveryCircuitIsDrivenCellByCellIntoTheRoad) {
         const i32 road = Mk_Road_Width(level);
         // Every column of the road, once round.
         for (i32 column = 0; column < road; column++) {
-            Lane_Walk walk{level, Follow_At(0, column)};
-            walk.where = "LEV" + std::to_string(level) + " road column " + std::to_string(column);
+            Lane_Walk walk{level, Follow_At(0, column), 0, false,
+                           "LEV" + std::to_string(level) + " road column " +
+                               std::to_string(column)};
             for (i32 k = 0; k < num_strips && !HasFatalFailure(); k++) {
                 Track_Strip* s = Strip_At(walk.fd.strip);
                 // Loose verges on the outer columns, tarmac between.
@@ -125,9 +126,9 @@ TEST_F(Lanes, EveryLaneOfEveryCircuitIsDrivenCellByCellIntoTheRoad) {
                 start = Strip_At(start)->prev;
             ASSERT_EQ(Strip_At(start)->width, road) << level;
             for (i32 j = 0; j < first->width; j++) {
-                Lane_Walk walk{level, Follow_At(start, road - 1)};
-                walk.where = "LEV" + std::to_string(level) + " branch at " + std::to_string(at) +
-                             " column " + std::to_string(j);
+                Lane_Walk walk{level, Follow_At(start, road - 1), 0, false,
+                               "LEV" + std::to_string(level) + " branch at " + std::to_string(at) +
+                                   " column " + std::to_string(j)};
                 const i32 lane = first->column_origin + j;
                 i32 phase = 0; // 0 toward the lane, 1 on it, 2 back on the main line
                 bool moving = true;
