@@ -44,7 +44,9 @@ struct Watch {
     i32 tick_limit = 0;  // the race is stopped after so many ticks from the start
     i32 laps_wanted = 0; // stop once so many laps are done (0: run to the finish)
     i32 first_hit = -1, damage_at_hit = 0, most_sparks = 0, most_particles = 0;
-    i64 widest = 0; // largest distance from a bowl's centre
+    i64 widest = 0;         // largest distance from a bowl's centre
+    i32 hash_after_go = -1; // when to take the hash of the race
+    u64 hash = 0;
 };
 
 Drive_Pad pad;
@@ -64,6 +66,8 @@ bool inside_strip() {
     return Mask_Point_In_Quad(&car[0].position, &v[r0], &v[r0 + s->width], &v[r1 + s->width],
                               &v[r1], 2 | 8) == 0;
 }
+
+u64 race_hash();
 
 void on_tick() {
     Watch& w = watch;
@@ -104,6 +108,7 @@ void on_tick() {
     w.widest = std::max(w.widest, (i64)std::sqrt((double)(x * x + z * z)));
     if (w.laps_wanted > 0 && (i32)w.laps.size() >= w.laps_wanted) quit_flag = 1;
     if (extra_tick) extra_tick();
+    if (w.go_tick >= 0 && t - w.go_tick == w.hash_after_go) w.hash = race_hash();
     if (w.go_tick >= 0 && t - w.go_tick >= w.tick_limit) quit_flag = 1;
 }
 
@@ -156,13 +161,16 @@ struct DrivenRace : ::testing::Test {
     }
     // A normal race with car 0 on the controller; the race ends by itself or tick_limit ticks
     // after the start.
-    static Race_Log run(i32 level, bool steer, i32 tick_limit, i32 laps_wanted = 0) {
+    static Race_Log run(i32 level, bool steer, i32 tick_limit, i32 laps_wanted = 0, i32 work_ms = 0,
+                        i32 hash_after_go = -1) {
         pad = Drive_Pad{};
         pad.steer = steer;
         watch = Watch{};
         watch.tick_limit = tick_limit;
         watch.laps_wanted = laps_wanted;
+        watch.hash_after_go = hash_after_go;
         Race_Script s;
+        s.work_ms = work_ms;
         s.on_tick = on_tick;
         s.on_frame = on_frame;
         // The same set-up: the random numbers start alike too (they choose the fire budgets).
@@ -277,6 +285,26 @@ TEST_F(DrivenRace, EveryBowlTwiceGivesOneRace) {
         std::printf("race hash LEV%d %016" PRIx64 "\n", level, hash[0]);
         EXPECT_EQ(hash[0], hash[1]);
         EXPECT_EQ(watch.ticks_wrecked, 0);
+    }
+}
+
+// The same controls tick by tick give the same race however many ticks each drawn frame runs.
+TEST_F(DrivenRace, FramePacingLeavesTheRaceAlone) {
+    for (i32 level : {LEVEL_CAPRIO_COUNTY, LEVEL_COLOSSEUM}) {
+        SCOPED_TRACE(testing::Message() << "LEV" << level);
+        u64 hash[3];
+        i32 most_skip[3];
+        const i32 work[3] = {0, 30, 75};
+        for (i32 k = 0; k < 3; k++) {
+            // Full throttle straight on: the pad is the same at every tick.
+            Race_Log log = run(level, false, 1100, 0, work[k], 1000);
+            hash[k] = watch.hash;
+            most_skip[k] = *std::max_element(log.frame_skip.begin(), log.frame_skip.end());
+        }
+        EXPECT_LE(most_skip[0], 2); // two ticks in the first frame, then one
+        EXPECT_GE(most_skip[2], 4);
+        EXPECT_EQ(hash[0], hash[1]);
+        EXPECT_EQ(hash[0], hash[2]);
     }
 }
 
