@@ -62,6 +62,7 @@ bool identity(const Matrix& m) {
 TEST_F(Body, OneWheelOrADiagonalPairDroppingStaysDownASideOrAnAxleFlies) {
     for (i32 code = 0; code < 16; code++) {
         Handling_Data& h = put(MOTION_DRIVE, 0, 0);
+        h.ang_vel.vy = 409600; // a yaw rate of 100 a step
         for (i32 w = 0; w < 4; w++) {
             h.wheel_ground[w] = 0;
             h.wheel_drop[w] = (code >> w & 1) ? 20 : 0; // the ground falls 20 more than before
@@ -82,6 +83,7 @@ TEST_F(Body, OneWheelOrADiagonalPairDroppingStaysDownASideOrAnAxleFlies) {
             EXPECT_EQ(h.pos.vy, 130 * 4096 + 24576) << code;
             EXPECT_EQ(car[2].position.vy, 136) << code;
             EXPECT_EQ(h.landing_window, -500) << code;
+            EXPECT_EQ(h.fly_angles.vy, 50) << code; // the spin in flight: half the rate
         }
     }
 }
@@ -215,27 +217,52 @@ TEST_F(Body, TheRollRateDecidesBetweenTheWheelsAndTheOtherSide) {
     }
 }
 
-TEST_F(Body, OverTheFrontTopEdgeSlowlyTheCarFlipsOntoItsRoof) {
+TEST_F(Body, PitchingOnAnEdgeFallsBackOnTheWheelsOrOverOntoTheRoof) {
     const struct {
-        i32 rate, mode, state, face;
+        i32 state, pitch, rate, mode, state_after, face;
     } cases[] = {
-        {200000, MOTION_2PT, 7, 0},     // fast enough to reach the rear top edge
-        {50000, MOTION_GROUNDED, 6, 4}, // onto the roof
+        {2, -10, -50000, MOTION_DRIVE, 2, 0},    // the nose comes down on the front wheels
+        {3, 10, 50000, MOTION_DRIVE, 3, 0},      // the tail on the rear wheels
+        {2, 10, -50000, MOTION_2PT, 2, 0},       // still on the front edge
+        {6, 2100, 200000, MOTION_2PT, 7, 0},     // fast enough to reach the rear top edge
+        {6, 2100, 50000, MOTION_GROUNDED, 6, 4}, // onto the roof
     };
     for (const auto& c : cases) {
-        Handling_Data& h = put(MOTION_2PT, 2100, 0);
-        h.edge_state = 6;
+        Handling_Data& h = put(MOTION_2PT, c.pitch, 0);
+        h.edge_state = c.state;
         h.ang_vel.vx = c.rate;
         h.ang.vy = INT_MAX - 4095; // the heading wraps as 32 bits
         Car_2pt_Motion_3D(2);
-        EXPECT_EQ(h.motion_mode, c.mode) << c.rate;
-        EXPECT_EQ(h.edge_state, c.state) << c.rate;
-        EXPECT_EQ(h.rest_face, c.face) << c.rate;
+        EXPECT_EQ(h.motion_mode, c.mode) << c.state << " " << c.rate;
+        EXPECT_EQ(h.edge_state, c.state_after) << c.state << " " << c.rate;
+        EXPECT_EQ(h.rest_face, c.face) << c.state << " " << c.rate;
+        if (c.mode == MOTION_DRIVE) {
+            // The pitch rate goes into the springs: front wheels down, rear up.
+            const i32 w = h.ang_vel.vx;
+            const i32 want[4] = {-w, w, -w, w};
+            for (i32 k = 0; k < 4; k++)
+                EXPECT_EQ(h.susp_vel[k], want[k]) << c.state;
+            EXPECT_EQ(h.wheel_drop[0], -16383);
+        }
         if (c.mode == MOTION_GROUNDED) {
             EXPECT_EQ(h.ang.vx, (2100 + 2048) * 4096);
             EXPECT_EQ(h.ang.vy, (i32)((u32)(INT_MAX - 4095) + 2048u * 4096u));
             EXPECT_EQ(car[2].angles.vy, (i16)(h.ang.vy / 4096));
         }
+    }
+}
+
+TEST_F(Body, ACarRestsOnEachFaceAtItsHalfSize) {
+    const struct { i32 face, height; } cases[] = {{0, 186}, {1, 186}, {2, 450}, {3, 450}, {4, 130}};
+    for (const auto& c : cases) {
+        Handling_Data& h = put(MOTION_GROUNDED, face_angle[c.face][0], face_angle[c.face][1], 700);
+        h.rest_face = c.face;
+        Car_Grounded_Motion_3D(2);
+        EXPECT_EQ(car[2].position.vy, c.height) << c.face;
+        EXPECT_EQ(h.pos.vy, c.height * 4096) << c.face;
+        EXPECT_EQ(car[2].angles.vx, face_angle[c.face][0]) << c.face;
+        EXPECT_EQ(car[2].angles.vz, face_angle[c.face][1]) << c.face;
+        EXPECT_EQ(h.motion_mode, MOTION_GROUNDED);
     }
 }
 
