@@ -55,6 +55,13 @@ inline i64 distance(const Vector& a, const Vector& b) {
     return (i64)std::sqrt((double)(dx * dx + dz * dz));
 }
 
+// LEFT or RIGHT toward a steering in proportion to the heading error (positive steering turns
+// right, toward a falling heading).
+inline u16 steer_keys(i32 off) {
+    const i32 target = std::clamp(-off * 3, -256, 256), s = car_handling[0].steering;
+    return s > target + 16 ? PAD_LEFT : s < target - 16 ? PAD_RIGHT : 0;
+}
+
 // Buttons for car 0 on a circuit.
 inline u16 circuit(Drive_Pad* d) {
     const Handling_Data& h = car_handling[0];
@@ -81,11 +88,7 @@ inline u16 circuit(Drive_Pad* d) {
     }
     const i32 want = Arc_Tan(aim.vx - p.vx, aim.vz - p.vz);
     const i32 off = wrap(want - car[0].angles.vy);
-    // Positive steering turns right, toward a falling heading.
-    const i32 target = std::clamp(-off * 3, -256, 256);
-    u16 keys = 0;
-    if (h.steering > target + 16) keys |= PAD_LEFT;
-    if (h.steering < target - 16) keys |= PAD_RIGHT;
+    u16 keys = steer_keys(off);
 
     const i32 limit = std::max(120, 440 - bend / 3 - std::abs(off) / 2);
     if (d->reverse > 0) {
@@ -112,11 +115,7 @@ inline u16 bowl() {
     const Vector& p = car[0].position;
     const i32 a = Arc_Tan(p.vx, p.vz) + 400;
     const Vector aim = {rsin(a) * 8000 / 4096, 0, rcos(a) * 8000 / 4096, 0};
-    const i32 off = wrap(Arc_Tan(aim.vx - p.vx, aim.vz - p.vz) - car[0].angles.vy);
-    const i32 target = std::clamp(-off * 3, -256, 256);
-    u16 keys = 0;
-    if (h.steering > target + 16) keys |= PAD_LEFT;
-    if (h.steering < target - 16) keys |= PAD_RIGHT;
+    u16 keys = steer_keys(wrap(Arc_Tan(aim.vx - p.vx, aim.vz - p.vz) - car[0].angles.vy));
     if (h.fwd_speed < 200) keys |= PAD_CROSS;
     return keys;
 }

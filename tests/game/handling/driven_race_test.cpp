@@ -318,7 +318,9 @@ TEST_F(DrivenRace, CarsOnScreenDriveTheSameRace) {
             car[0].on_screen = shown;
             run(level, true, 1500);
             hash[shown] = race_hash();
-            if (shown && level == LEVEL_CAPRIO_COUNTY) EXPECT_GT(watch.most_particles, 0);
+            if (shown && level == LEVEL_CAPRIO_COUNTY) {
+                EXPECT_GT(watch.most_particles, 0);
+            }
         }
         EXPECT_EQ(hash[0], hash[1]);
     }
