@@ -1,9 +1,13 @@
 // The timedemo: a demo race of 20 cars on the sample data, from the level's set-up to its end,
 // on the headless host's virtual clock, so it runs as fast as the machine goes. Reports drawn
 // frames and game ticks per second of processor time (steadier than wall time on a busy machine).
+#include "engine/system/mem.h"
+#include "tools/drive_pad.h"
 #include "tools/race_start.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -38,6 +42,61 @@ void BM_Timedemo(benchmark::State& state, i32 level) {
     state.counters["ticks_per_s"] = benchmark::Counter((double)ticks, benchmark::Counter::kIsRate);
 }
 
+// Car 0 driven through the pad by the test controller for 1500 ticks after the start, the
+// other cars left on the grid. Reports ticks per second and the length of car 0's path: a
+// drive that covers less than 100,000 world units did not really drive and is refused.
+constexpr i32 DRIVEN_TICKS = 1500;
+Drive_Pad driven_pad;
+i64 driven_path = 0;
+i32 driven_after_go = 0;
+Vector driven_last = {};
+
+void driven_tick() {
+    ticks++;
+    if (Race_On > 0) return;
+    const Vector& p = car[0].position;
+    if (driven_after_go > 0) {
+        const double dx = p.vx - driven_last.vx, dz = p.vz - driven_last.vz;
+        driven_path += (i64)std::sqrt(dx * dx + dz * dz);
+    }
+    driven_last = p;
+    if (++driven_after_go >= DRIVEN_TICKS) quit_flag = 1;
+}
+
+void driven_frame() {
+    frames++;
+    Drive_Pad_Frame(&driven_pad);
+}
+
+void BM_Driven(benchmark::State& state, i32 level) {
+    Race_Place place;
+    std::string error = Race_Start(ARENA_DATA_DIR "/DIRINFO", &place);
+    if (!error.empty()) state.SkipWithError(error.c_str());
+    frames = ticks = 0;
+    i64 path = 0, races = 0;
+    for (auto _ : state) {
+        Race_Setup(level, 0, 0);
+        driven_pad = Drive_Pad{};
+        driven_path = 0;
+        driven_after_go = 0;
+        Srand(1);
+        race_tick_probe = driven_tick;
+        race_frame_probe = driven_frame;
+        Play_Game();
+        Drive_Pad_Release(&driven_pad);
+        Race_Done();
+        path += driven_path;
+        races++;
+    }
+    Race_Stop(place);
+    state.counters["ticks_per_s"] = benchmark::Counter((double)ticks, benchmark::Counter::kIsRate);
+    const double distance = races > 0 ? (double)path / (double)races : 0;
+    state.counters["distance"] = distance;
+    if (distance < 100000) state.SkipWithError("car 0 covered under 100,000 units");
+}
+
+BENCHMARK_CAPTURE(BM_Driven, driven_level5, LEVEL_CAPRIO_COUNTY)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Driven, driven_level8, LEVEL_COLOSSEUM)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Timedemo, circuit_level5, LEVEL_CAPRIO_COUNTY)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Timedemo, bowl_level8, LEVEL_COLOSSEUM)->Unit(benchmark::kMillisecond);
 

@@ -15,10 +15,6 @@ i32 screen_centre_x = 160, screen_centre_y = 120;
 
 namespace {
 
-inline i32 sub32(i32 a, i32 b) {
-    return (i32)((u32)a - (u32)b);
-}
-
 inline i64 abs64(i32 v) {
     return v < 0 ? -(i64)v : v;
 }

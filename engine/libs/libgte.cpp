@@ -163,17 +163,6 @@ i32 matrix_stack_pt;
 
 namespace {
 
-// 32-bit arithmetic that wraps as the original's registers do.
-inline i32 mul32(i32 a, i32 b) {
-    return (i32)((u32)a * (u32)b);
-}
-inline i32 add32(i32 a, i32 b) {
-    return (i32)((u32)a + (u32)b);
-}
-inline i32 sub32(i32 a, i32 b) {
-    return (i32)((u32)a - (u32)b);
-}
-
 // Arctangent of n / d for 0 <= n <= d, d > 0, the table index rounded to nearest. Formed in
 // 64 bits so that large components cannot overflow the index.
 inline i32 arctan_ratio(i64 n, i64 d) {

@@ -12,6 +12,18 @@ extern const i16 (&COSE)[5120];
 // Arctangent of i / 1024 for i in 0..1024, in angle units (0..512).
 extern const i16 Arctan_Table[1025];
 
+// 32-bit arithmetic that wraps as the original's registers do: a product or sum that leaves 32
+// bits keeps its low 32 bits, as two's complement.
+inline i32 mul32(i32 a, i32 b) {
+    return (i32)((u32)a * (u32)b);
+}
+inline i32 add32(i32 a, i32 b) {
+    return (i32)((u32)a + (u32)b);
+}
+inline i32 sub32(i32 a, i32 b) {
+    return (i32)((u32)a - (u32)b);
+}
+
 i32 rsin(i32 a);
 i32 rcos(i32 a);
 i32 SquareRoot0(i32 n);    // floor(sqrt(n)) for n >= 4; 1 for n <= 3

@@ -16,11 +16,6 @@ i32 Z_DISTANCE = 26000;
 
 namespace {
 
-// 32-bit addition that wraps as the engine's registers do.
-inline i32 add32(i32 a, i32 b) {
-    return (i32)((u32)a + (u32)b);
-}
-
 // Row i of m times the low 16 bits of (x, y, z), each product shifted separately.
 inline i32 rotate_row(const Matrix& m, int i, i32 x, i32 y, i32 z) {
     return ((m.m[i][0] * (i16)x) >> 12) + ((m.m[i][1] * (i16)y) >> 12) +

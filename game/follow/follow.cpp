@@ -147,6 +147,12 @@ void check_strip(u32 offset, u32 from) {
     std::snprintf(owner, sizeof owner, "strip at %u:", offset);
     for (i32 i = low; i <= high; i++)
         check_vertex(i, owner);
+    // The grip tables know surface types 0 and 1 only.
+    for (i32 c = 0; c < s->width; c++) {
+        const i32 surface = Surface_Type(&Strip_Cells((Track_Strip*)s)[c]);
+        if (surface > 1)
+            data_error("strip at %u, column %d has surface type %d", offset, c, surface);
+    }
 }
 
 // Visits every strip that a next, previous, branch or merge link can reach from the first one
@@ -192,6 +198,9 @@ void init_bowl() {
         for (i32 col = 0; col < BOWL_SIDE; col++) {
             i32 i = col + BOWL_SIDE * row;
             Strip_Cell* cell = &cells[i];
+            if (Surface_Type(cell) > 1)
+                data_error("bowl cell at row %d, column %d has surface type %d", row, col,
+                           Surface_Type(cell));
             if (row == BOWL_SIDE - 1 || col == BOWL_SIDE - 1) {
                 cell->normal_a = cell->normal_b = {0, 4096, 0};
                 continue;

@@ -104,6 +104,10 @@ Strip_Cell* Follow_Cell(const Follow_Data* fd);
 inline Strip_Cell* Strip_Cells(Track_Strip* s) {
     return (Strip_Cell*)(s + 1);
 }
+// The surface type of a cell: 0 tarmac, 1 loose.
+inline i32 Surface_Type(const Strip_Cell* c) {
+    return (c->surface >> 1) & 3;
+}
 inline i32 Strip_Number(const Track_Strip* s) {
     return s->number_word >> 6;
 }

@@ -1,6 +1,33 @@
 #include "game/graphics/overlay.h"
+#include "engine/sound/sound.h"
+#include "game/game.h"
+#include "game/sound/soundfx.h"
 
 void Init_Overlays() {}
-void Update_Overlays(i32) {}
+
+void Update_Race_CountDown() {
+    if (Race_On == -50 || Running_Race_Start_Sequence != 0) return;
+    Race_On--;
+    i32 voice = -1;
+    if (Race_On == 91)
+        voice = VOICE_THREE;
+    else if (Race_On == 61)
+        voice = VOICE_TWO;
+    else if (Race_On == 31)
+        voice = VOICE_ONE;
+    if (voice >= 0) Play_Sound(CHANNEL_VOICE, sample_bank, voice, 4095, 4095, 0);
+    if (Race_On == 1) {
+        Play_Sound(CHANNEL_VOICE, sample_bank, VOICE_GO, 4095, 4095, 0);
+        Start_CD_Audio();
+        // The race clock starts at the word go.
+        game_frame = 0;
+        current_frame = 0;
+    }
+}
+
+void Update_Overlays(i32) {
+    Update_Race_CountDown();
+}
+
 void Draw_Overlays(i32) {}
 void Display_Position_Pointers() {}

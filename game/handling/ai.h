@@ -2,6 +2,9 @@
 #pragma once
 
 #include "engine/types.h"
+#include "game/racetype.h"
+
+extern const i32 Car_Friction[MAX_CARS];
 
 void AI_Fetch_Current_Status();
 void AI_Com_Server(i32 car);

@@ -157,5 +157,17 @@ extern i32 corner_distance[8];
 void Init_Cars();
 void Get_Wheel_Positions(i32 car);
 void Car_Movement(i32 car);
+void Car_Drive_Motion(i32 car);
+void Car_Drive_2pt_Motion(i32 car);
+void Car_Grounded_Motion(i32 car);
+void Update_Car_Position(i32 car);
+// Pose pitch and roll from the wheels' ground heights and the suspension.
+void Calc_Car_Angles(i32 car);
+// Tilt of the ground under corner_fd 0..3: axis 0 across the car, 1 along it; -1 otherwise.
+i32 Calc_Car_Tilt(i32 car, i32 axis);
+// Pose pitch and roll from four ground points plus the resting face's offsets.
+void Calc_Car_Angles_Square(i32 car, const Follow_Data* p0, const Follow_Data* p1,
+                            const Follow_Data* p2, const Follow_Data* p3, i32 pitch_offset,
+                            i32 roll_offset);
 void Control_Car(i32 car, PadInfo* pad);
 void Flipover_Player_Cars();

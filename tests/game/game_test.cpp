@@ -77,7 +77,10 @@ TEST_F(Race, EndCountAfterDrawingRunsOneMoreFrameOfTicksUndrawn) {
 TEST_F(Race, DemoRaceEndsAfter1501TicksWithResult0) {
     Race_Log log = Race_Driver_Run(LEVEL_CAPRIO_COUNTY, 1, Race_Script{});
     EXPECT_EQ(log.result, 0);
-    EXPECT_EQ(game_frame, 1501);
+    EXPECT_EQ(Race_Driver_Ticks(), 1501);
+    // A demo race has no fly-in: the countdown says go at its 99th tick and the tick count
+    // starts again there.
+    EXPECT_EQ(game_frame, 1501 - 98);
     EXPECT_EQ(camera_car, 4);
     EXPECT_EQ(camera_fd_pt, &car_fd[4]);
 }
@@ -142,7 +145,7 @@ TEST_F(Race, DemoRaceRunsTo1501TicksOnEveryLevel) {
     for (i32 level = LEVEL_PINE_HILLS; level <= LEVEL_DEATH_BOWL; level++) {
         Race_Log log = Race_Driver_Run(level, 1, Race_Script{});
         EXPECT_EQ(log.result, 0) << level;
-        EXPECT_EQ(game_frame, 1501) << level;
+        EXPECT_EQ(Race_Driver_Ticks(), 1501) << level;
         // Two ticks in the first frame, then one a frame; the frame of the 1501st is not drawn.
         EXPECT_EQ(log.frames, 1499) << level;
     }
@@ -163,8 +166,9 @@ TEST_F(Race, StartUpRunsTwiceAndARaceFollows) {
     EXPECT_EQ(log.result, 0);
     EXPECT_EQ(log.frames, 3);
     EXPECT_EQ(camera_car, 0);
+    // Five ticks of the fly-in (95 a tick in a bowl); the countdown waits for its end.
     EXPECT_EQ(Race_On, 100);
-    EXPECT_EQ(Running_Race_Start_Sequence, 0xA000);
+    EXPECT_EQ(Running_Race_Start_Sequence, 0xA000 - 5 * 95);
 }
 
 } // namespace

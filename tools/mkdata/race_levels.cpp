@@ -12,8 +12,8 @@
 #include <cstdio>
 
 // Level 5's grid needs strips 3..23; the others are as long as the fixed tables of their
-// levels require (level 7 also needs strips 434..449 six cells wide and a branch numbered
-// 570..573; levels 2, 3 and 4 put their grids on lanes numbered 637..656, 516..535 and
+// levels require (level 7 also needs strips 434..449 with road in columns 1..5 and a branch
+// numbered 570..573; levels 2, 3 and 4 put their grids on lanes numbered 637..656, 516..535 and
 // 595..614).
 const int MK_CIRCUIT_STRIPS[8] = {0, 268, 637, 516, 595, 40, 244, 570};
 const int MK_RACE_LEVELS[11] = {5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11};

@@ -20,14 +20,17 @@ int heading_byte(double dx, double dz) {
 // driver's left. Station t may be fractional; the ring closes after `stations`.
 struct Ring {
     int stations;
-    double inner;  // radius of column 0's outer edge
-    int hills;     // hills per lap
-    double height; // their height
+    double inner;            // radius of column 0's outer edge
+    int hills;               // hills per lap
+    double height;           // their height
+    int crest = -1;          // station of a sharp crest, or -1
+    double crest_height = 0; // rising over the strip before the crest, falling over the next
 
-    Mk_Vertex at(double t, int column) const {
+    Mk_Vertex at(double t, double column) const {
         double a = 2 * PI * t / stations;
         double r = inner + column * CELL_WIDTH;
         double y = height * std::sin(2 * PI * hills * t / stations);
+        if (crest >= 0 && std::fabs(t - crest) < 1) y += crest_height * (1 - std::fabs(t - crest));
         return {(int)std::lround(r * std::cos(a)), (int)std::lround(y),
                 (int)std::lround(r * std::sin(a))};
     }
@@ -35,6 +38,14 @@ struct Ring {
         std::vector<Mk_Vertex> v;
         for (int c = 0; c <= width; c++)
             v.push_back(at(t, first + c));
+        return v;
+    }
+    // A row of width + extra columns whose last extra columns are squeezed to the fraction f
+    // of their width: the road's own columns keep theirs.
+    std::vector<Mk_Vertex> tapered_row(double t, int width, int extra, double f) const {
+        std::vector<Mk_Vertex> v;
+        for (int c = 0; c <= width + extra; c++)
+            v.push_back(at(t, c <= width ? c : width + (c - width) * f));
         return v;
     }
     Mk_Strip strip(double from, double to, int first, int width) const {
@@ -47,13 +58,27 @@ struct Ring {
 
 // Widens main strips fork .. merge by branch_width columns on their left and runs a branch of
 // branch_strips strips beside the main line from the end of the fork to the start of the merge.
+// Over the taper strips before the fork the new columns open from nothing to their full width,
+// over the taper strips after the merge they close again.
 void add_branch(const Ring& ring, Mk_Track* t, int fork, int merge, int branch_strips,
-                int branch_width, const std::vector<int>& triggers) {
+                int branch_width, int taper, const std::vector<int>& triggers) {
     const int width = (int)t->strips[fork].row0.size() - 1;
     for (int k : {fork, merge}) {
         Mk_Strip& s = t->strips[k];
         s.row0 = ring.row(k, 0, width + branch_width);
         s.row1 = ring.row(k + 1, 0, width + branch_width);
+    }
+    const int m = t->main_strips;
+    for (int j = 0; j < taper; j++) {
+        Mk_Strip& opening = t->strips[(fork - taper + j + m) % m];
+        const double station = fork - taper + j;
+        opening.row0 = ring.tapered_row(station, width, branch_width, (double)j / taper);
+        opening.row1 = ring.tapered_row(station + 1, width, branch_width, (double)(j + 1) / taper);
+        Mk_Strip& closing = t->strips[(merge + 1 + j) % m];
+        const double after = merge + 1 + j;
+        closing.row0 = ring.tapered_row(after, width, branch_width, 1 - (double)j / taper);
+        closing.row1 =
+            ring.tapered_row(after + 1, width, branch_width, 1 - (double)(j + 1) / taper);
     }
     t->strips[fork].type = 8;
     t->strips[merge].type = 9;
@@ -90,14 +115,22 @@ bool meets(const Mk_Strip& a, int shift_a, const Mk_Strip& b, int shift_b) {
 
 } // namespace
 
+int Mk_Road_Width(int level) {
+    return level == 7 ? 7 : 5;
+}
+
 Mk_Track Mk_Circuit(int level) {
     const int m = MK_CIRCUIT_STRIPS[level];
-    const int width = level == 7 ? 6 : 5;
+    const int width = Mk_Road_Width(level);
     Ring ring;
     ring.stations = m;
     ring.inner = m * (double)STRIP_LENGTH / (2 * PI) - width * CELL_WIDTH / 2.0;
     ring.hills = m / 60 > 1 ? m / 60 : 1;
     ring.height = level == 5 ? 300 : 600;
+    if (level == 5) {
+        ring.crest = MK_CREST_STATION;
+        ring.crest_height = MK_CREST_HEIGHT;
+    }
     Mk_Track t;
     for (int k = 0; k < m; k++) {
         Mk_Strip s = ring.strip(k, k + 1, 0, width);
@@ -107,14 +140,20 @@ Mk_Track Mk_Circuit(int level) {
     }
     t.main_strips = m;
     // Level 5: a pit lane of seven strips beside main strips 31..35 (entry, stop, exit).
-    if (level == 5) add_branch(ring, &t, 30, 36, 7, 2, {3, 0, 0, 5, 0, 0, 4});
+    if (level == 5) add_branch(ring, &t, 30, 36, 7, 2, 3, {3, 0, 0, 5, 0, 0, 4});
     // Level 7: the grid's last four slots stand on a branch beside strips 430..433.
-    if (level == 7) add_branch(ring, &t, 429, 434, 4, 3, {});
+    if (level == 7) add_branch(ring, &t, 429, 434, 4, 3, 5, {});
     // Levels 2, 3 and 4: the grid stands on a lane of twenty strips numbered after the main
     // line, beside the twenty strips before the start line, and joins the road at the line.
     if (level >= 2 && level <= 4) {
         const int line = level == 2 ? 560 : level == 3 ? 340 : 319;
-        add_branch(ring, &t, line - 21, line, 20, 5, {});
+        add_branch(ring, &t, line - 21, line, 20, 5, 8, {});
+    }
+    // Loose verges on the outer columns of the main line.
+    for (int k = 0; k < m; k++) {
+        Mk_Strip& s = t.strips[k];
+        s.surface.assign(s.row0.size() - 1, MK_TARMAC);
+        s.surface.front() = s.surface.back() = MK_LOOSE;
     }
     return t;
 }
@@ -139,6 +178,8 @@ std::string Mk_Track_Check(const Mk_Track& t) {
         const int w = (int)s.row0.size() - 1;
         if (w < 1 || w > 127 || s.row1.size() != s.row0.size()) return which + ": bad width";
         if (s.type < 1 || s.type > 11) return which + ": type outside 1..11";
+        for (int surface : s.surface)
+            if (surface != MK_TARMAC && surface != MK_LOOSE) return which + ": bad surface";
         for (int link : {s.next, s.prev})
             if (link < 0 || link >= n) return which + ": link outside the track";
         if ((s.type == 8 || s.type == 9) && (s.branch < 0 || s.branch >= n))
@@ -194,7 +235,7 @@ std::string Mk_Track_Slots(const Mk_Track& t, Bytes* slot1, Bytes* slot2) {
         Put_U8(*slot1, 0xFF);
         Put_U8(*slot1, 0);
         for (int c = 0; c < w; c++) {
-            Put_U8(*slot1, 0);
+            Put_U8(*slot1, c < (int)s.surface.size() ? (uint32_t)s.surface[c] << 1 : 0);
             Put_U8(*slot1, (uint32_t)h);
             for (int i = 0; i < 12; i++)
                 Put_U8(*slot1, 0);
@@ -242,7 +283,7 @@ void Mk_Bowl_Slots(int level, Bytes* slot1, Bytes* slot2) {
             const int x = 1000 * c - 16000, z = 1000 * r - 16000;
             // Loose ground (surface type 1) beyond the wall.
             const bool loose = std::sqrt((double)x * x + (double)z * z) > 15500;
-            Put_U8(*slot1, loose ? 2 : 0);
+            Put_U8(*slot1, (uint32_t)(loose ? MK_LOOSE : MK_TARMAC) << 1);
             for (int b = 1; b < CELL; b++)
                 Put_U8(*slot1, 0);
             Put_I32(*slot2, x);

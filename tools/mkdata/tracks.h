@@ -14,7 +14,11 @@ struct Mk_Strip {
     int type = 1, trigger = 0, speed = 40;
     std::vector<Mk_Vertex> row0, row1;
     int next = 0, prev = 0, branch = -1;
+    std::vector<int> surface; // surface type of each column; none given: all 0
 };
+
+// Surface types of the cells: tarmac and loose ground.
+constexpr int MK_TARMAC = 0, MK_LOOSE = 1;
 
 // A circuit: the main line first, in driving order, its last strip leading to the first; then
 // the branch strips.
@@ -33,9 +37,17 @@ std::string Mk_Track_Check(const Mk_Track& track);
 // own two rows of vertices).
 std::string Mk_Track_Slots(const Mk_Track& track, Bytes* slot1, Bytes* slot2);
 
-// The circuit of a level 1..7: a hilly ring of MK_CIRCUIT_STRIPS main-line strips. Level 5
-// has a pit lane that leaves at a fork and rejoins at a merge, level 7 a branch beside its grid.
+// The circuit of a level 1..7: a hilly ring of MK_CIRCUIT_STRIPS main-line strips with loose
+// verges on the outer columns. Level 5 has a pit lane that leaves at a fork and rejoins at a
+// merge, and a crest that launches a car at racing speed; level 7 has a branch beside its grid,
+// levels 2, 3 and 4 a lane for their grids. The road widens over tapering strips before each
+// fork and narrows over tapering strips after each merge, so a lane leaves and rejoins it
+// without meeting a barrier.
 Mk_Track Mk_Circuit(int level);
+// The road's width in cells on the main line, away from the branches.
+int Mk_Road_Width(int level);
+// Level 5's crest: the station (start edge of a strip) at its top and its height.
+constexpr int MK_CREST_STATION = 2, MK_CREST_HEIGHT = 120;
 
 // A bowl's cells and its vertex lattice at x = 1000 c - 16000, z = 1000 r - 16000, with the
 // level's height field (level 11 with a pit in the middle).

@@ -298,6 +298,9 @@ TEST_F(Follow, BadStripDataEndsWithAnErrorNamingTheLevelAndTheStrip) {
          text("strip at 318 uses vertices 65000..65011, outside 0..%d", (int)vertices - 1)},
         {damaged(39, 20, at[20], 4), "the main line does not lead back to the first strip"},
         {damaged(36, 0, 1, 1), text("the branch from strip at %u never reaches a merge", at[30])},
+        // Surface types 2 and 3 have no grip.
+        {damaged(3, 36 + 14 * 2, 4, 1), "strip at 318, column 2 has surface type 2"},
+        {damaged(7, 36 + 14 * 0, 7, 1), text("strip at %u, column 0 has surface type 3", at[7])},
     };
     for (const auto& c : cases) {
         EXPECT_FATAL(Load_Track_Dat(LEVEL_CAPRIO_COUNTY, c.dat),
@@ -305,6 +308,10 @@ TEST_F(Follow, BadStripDataEndsWithAnErrorNamingTheLevelAndTheStrip) {
     }
     EXPECT_FATAL(Load_Track_Dat(LEVEL_THE_PIT, bowl_dat(false, 1000)), "Init_Track_Follow_Data:",
                  "LEV9\\LEVEL.DAT: the bowl grid needs 1024 cells and vertices");
+    Bytes loose = bowl_dat(false);
+    loose[Get_U32(loose, 4) + 14 * (3 * 32 + 5)] = 6;
+    EXPECT_FATAL(Load_Track_Dat(LEVEL_THE_PIT, loose), "Init_Track_Follow_Data:",
+                 "LEV9\\LEVEL.DAT: bowl cell at row 3, column 5 has surface type 3");
 }
 
 // Records in the file may overlap its header and be rewritten in place after the load: the

@@ -1,0 +1,4 @@
+#include "game/handling/carstuff.h"
+
+void Change_Bonnet_Clut(i32, i32) {}
+void Change_Boot_Clut(i32, i32) {}
