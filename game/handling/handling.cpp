@@ -173,6 +173,7 @@ void start_state(i32 i) {
 void Init_Cars() {
     if (num_cars < 1 || num_cars > MAX_CARS)
         grid_error("%d cars, outside 1..%d", num_cars, MAX_CARS);
+    Level_Lap_Info("Init_Cars:"); // a level the lap table lacks is refused before the grid
     if (current_level >= FIRST_BOWL_LEVEL && current_level <= LEVEL_DEATH_BOWL)
         bowl_grid();
     else if (current_level >= 1 && current_level < FIRST_BOWL_LEVEL)
