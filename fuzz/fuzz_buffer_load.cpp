@@ -21,7 +21,7 @@ Font_Char font_store[6][FONT_CHARS];
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/fuzz_buffer_load_" + std::to_string(getpid());
-    Headless_Set_Exit_Hook(refuse);
+    Refuse_Quietly();
     std::vector<Archive_File> files;
     std::vector<int> types;
     size_t at = 0;

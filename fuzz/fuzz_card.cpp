@@ -31,7 +31,7 @@ void exercise() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Headless_Set_Exit_Hook(refuse);
+    Refuse_Quietly();
     static u8 image[CARD_IMAGE_SIZE];
     try {
         // As it comes (almost always the wrong size), then laid over an empty card.

@@ -15,7 +15,7 @@ u8 block[16384];
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    Headless_Set_Exit_Hook(refuse);
+    Refuse_Quietly();
     u16 limit = (u16)(data[0] | data[1] << 8);
     if (limit == 0) limit = 1;
     // A copy of exactly the stream's size, so that reading past it is caught.

@@ -18,7 +18,7 @@ alignas(8) u8 dest[65536];
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/fuzz_directory_" + std::to_string(getpid());
-    Headless_Set_Exit_Hook(refuse);
+    Refuse_Quietly();
     Bytes image(data, data + size);
     if (size && !(data[0] & 1)) {
         size_t head = size < 1024 ? size : 1024;

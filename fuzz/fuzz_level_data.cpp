@@ -10,7 +10,7 @@
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Headless_Set_Exit_Hook(refuse);
+    Refuse_Quietly();
     if (size > LEVEL_DATA_BUFFER_SIZE) return 0;
     std::memcpy(level_data_buffer, data, size);
     fi_levdat.ptr = level_data_buffer;

@@ -41,7 +41,7 @@ void set_up() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Headless_Set_Exit_Hook(refuse);
+    Refuse_Quietly();
     try {
         set_up();
         Print_Reset();

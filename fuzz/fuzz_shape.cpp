@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (Scene_Init(), true);
     (void)ready;
     if (size < 1) return 0;
-    Headless_Set_Exit_Hook(refuse);
+    Refuse_Quietly();
     size_t misalign = data[0] & 7;
     Bytes bytes(data + 1, data + size);
     if (data[0] & 8) {

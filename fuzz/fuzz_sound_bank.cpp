@@ -9,7 +9,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int started = (Headless_Set_Exit_Hook(refuse), Sound_Start(nullptr), 1);
+    static int started = (Refuse_Quietly(), Sound_Start(nullptr), 1);
     (void)started;
     // An exact-size copy, so any read past the end is seen.
     std::vector<uint8_t> bank(data, data + size);

@@ -19,7 +19,7 @@ alignas(8) u8 arena[0x40000];
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Headless_Set_Exit_Hook(refuse);
+    Refuse_Quietly();
     if (size > 1 << 20) return 0;
     // The file as a load buffer holds it: word aligned, exactly its length.
     std::vector<i32> words((size + 3) / 4 + 1);

@@ -14,7 +14,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int started = (Headless_Set_Exit_Hook(refuse), 1);
+    static int started = (Refuse_Quietly(), 1);
     (void)started;
     if (size < 1 + 4 * 8 || size > 1 + LEVEL_DATA_BUFFER_SIZE) return 0;
     // The first byte picks the level; the rest is the file, in an exact-size copy.

@@ -1,15 +1,52 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses with clang and runs each for the given number of seconds.
+# Builds the libFuzzer harnesses with clang (every sanitizer report fatal) and runs each for the
+# given number of seconds, from its corpus and the seeds made from the sample data. A harness
+# that fails has its report and the input that caused it printed; the script then fails.
+# tools/fuzz.sh SECONDS [HARNESS...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
+shift || true
 ls fuzz/fuzz_*.cpp >/dev/null 2>&1 || { echo "no fuzz harnesses"; exit 0; }
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-for src in fuzz/fuzz_*.cpp; do
-  name=$(basename "$src" .cpp)
+build-fuzz/fuzz/make_seeds build-fuzz/data build-fuzz/seeds
+
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for src in fuzz/fuzz_*.cpp; do names+=("$(basename "$src" .cpp)"); done
+fi
+
+failed=()
+for name in "${names[@]}"; do
   corpus=build-fuzz/corpus/$name
-  mkdir -p "$corpus"
-  echo "== $name (${seconds}s)"
-  build-fuzz/fuzz/$name -max_total_time="$seconds" -print_final_stats=0 "$corpus" 2>&1 | tail -3
+  seeds=build-fuzz/seeds/$name
+  found=build-fuzz/findings/$name
+  log=build-fuzz/logs/$name.log
+  mkdir -p "$corpus" "$found" "$(dirname "$log")"
+  [ -d "$seeds" ] || { echo "$name: no seeds in $seeds"; failed+=("$name"); continue; }
+  echo "== $name (${seconds}s, $(ls "$seeds" | wc -l) seeds)"
+  if build-fuzz/fuzz/$name -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+      -artifact_prefix="$found/" "$corpus" "$seeds" >"$log" 2>&1; then
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || tail -1 "$log"
+    continue
+  fi
+  failed+=("$name")
+  echo "$name FAILED; the report ($log):"
+  # The report: from the first sanitizer or libFuzzer error line to the end of the run.
+  sed -n '/runtime error:\|ERROR: \|==[0-9]*== *ERROR\|WARNING: \|deadly signal\|out-of-memory\|timeout/,$p' \
+    "$log" | grep -v '^stat::' | head -n 80
+  input=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
+  if [ -n "$input" ] && [ -f "$input" ]; then
+    echo "the input: $input ($(stat -c %s "$input") bytes), from its start:"
+    od -A x -t x1z -N 256 "$input"
+  else
+    echo "no input was written"
+  fi
 done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: failed: ${failed[*]}"
+  exit 1
+fi
+echo "fuzz: every harness ran clean"

@@ -1,10 +1,14 @@
 // The memory-card file. The image is read once at start-up; every save and delete changes it in
-// memory and then writes it whole to "SaveGames.tmp", flushes that to disk and renames it over
-// "SaveGames", so the file on disk is always a whole card, the old one or the new one. A write
-// that fails undoes the change in memory and reports failure.
+// memory and then writes it whole to a temporary file beside the card, flushes that to disk and
+// renames it over the card, so the file on disk is always a whole card, the old one or the new
+// one. A "SaveGames" that is a symbolic link is written through to the file it leads to. A file
+// that cannot be a card is kept under the next free backup name before an empty card takes its
+// place. A write that fails undoes the change in memory and turns saving off; whenever saving is
+// off, one line on standard error says why.
 #include "engine/cardsrc/card.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -15,12 +19,32 @@ MemoryCardImage memory_card_file;
 CardData card_data;
 
 static const char* const CARD_FILE = "SaveGames";
-static const char* const CARD_TEMP = "SaveGames.tmp";
-static const char* const CARD_BACKUP = "SaveGames.bak";
 static const u16 SAVE_TAG_CONFIG = 0x1010;
+static const i32 CARD_PATH_SIZE = 4096;
+static const i32 CARD_LINKS = 40; // links followed before giving up, as the system does
+
+// The card's own file ("SaveGames", or where its links lead), its temporary file and folder.
+static char card_path[CARD_PATH_SIZE];
+static char card_temp[CARD_PATH_SIZE + 8];
+static char card_folder[CARD_PATH_SIZE];
 
 // 1 while there is a card file to write to.
 static i32 card_file_open = 0;
+// 1 once the line saying that saving is off has been written.
+static i32 saving_off_told = 0;
+
+// Turns saving off; the first time, standard error says why.
+static void Saving_Off(const char* format, ...) {
+    card_file_open = 0;
+    if (saving_off_told) return;
+    saving_off_told = 1;
+    char why[CARD_PATH_SIZE + 256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(why, sizeof why, format, args);
+    va_end(args);
+    std::fprintf(stderr, "%s: saving is off\n", why);
+}
 
 // Copies at most size - 1 characters of src and fills the rest of the field with NULs.
 static void Cut_Name(char* field, u32 size, const char* src) {
@@ -38,10 +62,61 @@ static i32 Name_Is(const CardDirEntry& entry, const char* name) {
     return std::strncmp(entry.filename, key, sizeof key) == 0;
 }
 
+// The folder part of path ("." when it has none) into folder.
+static void Folder_Of(const char* path, char* folder, u32 size) {
+    const char* slash = std::strrchr(path, '/');
+    if (!slash) {
+        std::snprintf(folder, size, ".");
+        return;
+    }
+    u32 n = slash == path ? 1 : (u32)(slash - path);
+    std::snprintf(folder, size, "%.*s", (int)n, path);
+}
+
+// Follows "SaveGames" through its symbolic links into card_path; the last name need not exist.
+// 0, with errno set, when the links loop or a path is too long.
+static i32 Resolve_Card() {
+    std::snprintf(card_path, sizeof card_path, "%s", CARD_FILE);
+    for (i32 links = 0;; links++) {
+        struct stat st;
+        if (lstat(card_path, &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (links == CARD_LINKS) {
+            errno = ELOOP;
+            return 0;
+        }
+        char target[CARD_PATH_SIZE];
+        ssize_t n = readlink(card_path, target, sizeof target);
+        if (n < 0) return 0;
+        if (n == 0 || n >= (ssize_t)sizeof target) {
+            errno = ENAMETOOLONG;
+            return 0;
+        }
+        target[n] = 0;
+        char next[CARD_PATH_SIZE];
+        i32 length;
+        if (target[0] == '/' || !std::strchr(card_path, '/')) {
+            length = std::snprintf(next, sizeof next, "%s", target);
+        } else {
+            char folder[CARD_PATH_SIZE];
+            Folder_Of(card_path, folder, sizeof folder);
+            length = std::snprintf(next, sizeof next, "%s/%s", folder, target);
+        }
+        if (length < 0 || length >= (i32)sizeof next) {
+            errno = ENAMETOOLONG;
+            return 0;
+        }
+        std::memcpy(card_path, next, (size_t)length + 1);
+    }
+    std::snprintf(card_temp, sizeof card_temp, "%s.tmp", card_path);
+    Folder_Of(card_path, card_folder, sizeof card_folder);
+    return 1;
+}
+
 static i32 Write_All(int fd, const u8* data, size_t length) {
     while (length) {
         ssize_t n = write(fd, data, length);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return 0;
         data += n;
         length -= (size_t)n;
@@ -49,20 +124,23 @@ static i32 Write_All(int fd, const u8* data, size_t length) {
     return 1;
 }
 
-// Writes the whole image through the temporary file. 1 when "SaveGames" now holds it.
+// Writes the whole image through the temporary file. 1 when the card now holds it; else 0 with
+// errno telling why.
 static i32 Write_Image() {
-    int fd = open(CARD_TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = open(card_temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return 0;
     i32 ok = Write_All(fd, (const u8*)&memory_card_file, sizeof memory_card_file);
     if (ok && fsync(fd) != 0) ok = 0;
-    if (close(fd) != 0) ok = 0;
-    if (ok && rename(CARD_TEMP, CARD_FILE) != 0) ok = 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) ok = 0, error = errno;
+    if (ok && rename(card_temp, card_path) != 0) ok = 0, error = errno;
     if (!ok) {
-        unlink(CARD_TEMP);
+        unlink(card_temp);
+        errno = error;
         return 0;
     }
     // The rename itself reaches the disk with the folder.
-    int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = open(card_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         close(dir);
@@ -70,10 +148,23 @@ static i32 Write_Image() {
     return 1;
 }
 
+// What is wrong with the image last refused by Card_Take_Image, as said of the file.
+static char refusal[96];
+
 i32 Card_Take_Image(const u8* data, u32 length) {
+    std::memset(&memory_card_file, 0, sizeof memory_card_file);
     if (length != CARD_IMAGE_SIZE) {
-        std::memset(&memory_card_file, 0, sizeof memory_card_file);
+        std::snprintf(refusal, sizeof refusal, "was %u bytes", length);
         return 0;
+    }
+    // A block's entry is free (0) or used (1); entry 15 has no block and is never read.
+    for (i32 i = 0; i < CARD_BLOCKS; i++) {
+        i32 in_use;
+        std::memcpy(&in_use, data + i * sizeof(CardDirEntry), sizeof in_use);
+        if (in_use != 0 && in_use != 1) {
+            std::snprintf(refusal, sizeof refusal, "has directory entry %d marked %d", i, in_use);
+            return 0;
+        }
     }
     std::memcpy(&memory_card_file, data, sizeof memory_card_file);
     for (CardDirEntry& entry : memory_card_file.dir)
@@ -81,13 +172,15 @@ i32 Card_Take_Image(const u8* data, u32 length) {
     return 1;
 }
 
-// Reads the file into the image. -1 when it cannot be read, else Card_Take_Image's result;
-// size gets the file's length.
-static i32 Read_Card(int fd, long* size) {
+// Reads the card file into the image. -1 when it cannot be read, else Card_Take_Image's result.
+static i32 Read_Card(int fd) {
     static u8 buffer[CARD_IMAGE_SIZE + 1];
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    *size = (long)st.st_size;
+    if (fstat(fd, &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
     u32 got = 0;
     while (got < sizeof buffer) {
         ssize_t n = read(fd, buffer + got, sizeof buffer - got);
@@ -96,39 +189,93 @@ static i32 Read_Card(int fd, long* size) {
         if (n == 0) break;
         got += (u32)n;
     }
-    return Card_Take_Image(buffer, got);
+    // A file longer than a card is read only as far as shows that it is too long.
+    i32 taken = Card_Take_Image(buffer, got);
+    if (got == sizeof buffer)
+        std::snprintf(refusal, sizeof refusal, "was %lld bytes", (long long)st.st_size);
+    return taken;
+}
+
+// Moves the card file aside under the first free name of card.bak, card.bak.1, card.bak.2, ...
+// into backup. 0, with errno set, when it cannot.
+static i32 Keep_Backup(char* backup, u32 size) {
+    for (u32 n = 0; n < 100000; n++) {
+        i32 length = n ? std::snprintf(backup, size, "%s.bak.%u", card_path, n)
+                       : std::snprintf(backup, size, "%s.bak", card_path);
+        if (length < 0 || (u32)length >= size) {
+            errno = ENAMETOOLONG;
+            return 0;
+        }
+        struct stat st;
+        if (lstat(backup, &st) == 0) continue;
+        if (errno != ENOENT) return 0;
+        return rename(card_path, backup) == 0;
+    }
+    errno = EEXIST;
+    return 0;
 }
 
 void InitCardSystem() {
     card_file_open = 0;
     std::memset(&memory_card_file, 0, sizeof memory_card_file);
-    int fd = open(CARD_FILE, O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        // Only a missing card is created; one that is there but cannot be used is left alone.
-        if (errno == ENOENT && Write_Image()) card_file_open = 1;
+    if (!Resolve_Card()) {
+        Saving_Off("%s cannot be followed to a file (%s)", CARD_FILE, std::strerror(errno));
         return;
     }
-    long size = 0;
-    i32 taken = Read_Card(fd, &size);
+    struct stat st;
+    if (stat(card_path, &st) == 0 && S_ISDIR(st.st_mode)) {
+        Saving_Off("%s is a folder, not a memory card", card_path);
+        return;
+    }
+    int fd = open(card_path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // Only a missing card is created; one that is there but cannot be read is left alone.
+        if (errno != ENOENT)
+            Saving_Off("%s cannot be read (%s)", card_path, std::strerror(errno));
+        else if (!Write_Image())
+            Saving_Off("%s cannot be created (%s)", card_path, std::strerror(errno));
+        else
+            card_file_open = 1;
+        return;
+    }
+    i32 taken = Read_Card(fd);
+    int error = errno;
     close(fd);
-    if (taken < 0) return;
+    if (taken < 0) {
+        Saving_Off("%s cannot be read (%s)", card_path, std::strerror(error));
+        return;
+    }
+    // Saves replace the card through its folder; the card's own permission is honoured too.
+    if (faccessat(AT_FDCWD, card_folder, W_OK | X_OK, AT_EACCESS) != 0) {
+        Saving_Off("the folder of %s is read-only (%s)", card_path, std::strerror(errno));
+        return;
+    }
+    if (faccessat(AT_FDCWD, card_path, W_OK, AT_EACCESS) != 0) {
+        Saving_Off("%s is read-only (%s)", card_path, std::strerror(errno));
+        return;
+    }
     if (taken == 1) {
         card_file_open = 1;
         return;
     }
     // Not a card image: keep it aside before an empty card takes its place.
-    if (rename(CARD_FILE, CARD_BACKUP) != 0) {
-        std::printf("%s is %ld bytes, not a memory card, and cannot be kept as %s: saving is "
-                    "off\n",
-                    CARD_FILE, size, CARD_BACKUP);
+    char backup[CARD_PATH_SIZE + 16];
+    if (!Keep_Backup(backup, sizeof backup)) {
+        Saving_Off("%s %s, not a memory card, and cannot be kept as a backup (%s)", card_path,
+                   refusal, std::strerror(errno));
         return;
     }
-    std::printf("%s was %ld bytes, not a memory card: kept as %s\n", CARD_FILE, size, CARD_BACKUP);
-    if (Write_Image()) card_file_open = 1;
+    std::printf("%s %s, not a memory card: kept as %s\n", card_path, refusal, backup);
+    if (!Write_Image()) {
+        Saving_Off("%s cannot be written (%s)", card_path, std::strerror(errno));
+        return;
+    }
+    card_file_open = 1;
 }
 
 void CloseCardSystem() {
     card_file_open = 0;
+    saving_off_told = 0;
 }
 
 i32 SaveCardFile(char* name, i32, u8* data) {
@@ -143,6 +290,7 @@ i32 SaveCardFile(char* name, i32, u8* data) {
         Cut_Name(entry.filename, sizeof entry.filename, name);
         std::memcpy(memory_card_file.block[i], data, CARD_BLOCK_SIZE);
         if (Write_Image()) return 1;
+        Saving_Off("%s cannot be written (%s)", card_path, std::strerror(errno));
         entry = old_entry;
         std::memcpy(memory_card_file.block[i], old_block, CARD_BLOCK_SIZE);
         return 0;
@@ -159,6 +307,7 @@ i32 DeleteFileMC(char* name, i32) {
         entry.in_use = 0;
         Cut_Name(entry.filename, sizeof entry.filename, "");
         if (Write_Image()) return 1;
+        Saving_Off("%s cannot be written (%s)", card_path, std::strerror(errno));
         entry = old_entry;
         return 0;
     }
@@ -231,5 +380,6 @@ i32 DupFileCheck(i32, char* name, i32 block) {
 }
 
 void Update_Memory_Card_File() {
-    if (card_file_open) Write_Image();
+    if (card_file_open && !Write_Image())
+        Saving_Off("%s cannot be written (%s)", card_path, std::strerror(errno));
 }

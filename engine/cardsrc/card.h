@@ -54,6 +54,7 @@ i32 Find_Config(i32 unused);
 i32 DupFileCheck(i32 unused, char* name, i32 block);
 void Update_Memory_Card_File();
 
-// Takes a card image read from outside into memory_card_file: 0 (and an empty card) when it is
-// not CARD_IMAGE_SIZE bytes long. Every name is cut to its field so that it ends in a NUL.
+// Takes a card image read from outside into memory_card_file: 0 (and an empty card) when it
+// cannot be a card, being not CARD_IMAGE_SIZE bytes long or with a block's in-use flag other
+// than 0 or 1. Every name is cut to its field so that it ends in a NUL.
 i32 Card_Take_Image(const u8* data, u32 length);

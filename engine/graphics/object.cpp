@@ -248,8 +248,10 @@ static bool register_shape(Shape* shape, Texture_Def* table) {
             verdict_next = (verdict_next + 1) % MAX_VERDICTS;
         }
     }
-    *v = {shape, Shape_Valid(shape, table)};
+    // Marked before the check: bytes of a face list laid over the header are checked as they
+    // will be read.
     shape->relocated = 1;
+    *v = {shape, Shape_Valid(shape, table)};
     return v->valid;
 }
 

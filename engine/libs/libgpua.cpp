@@ -125,9 +125,10 @@ void draw_half_trans() {
     });
 }
 
+// The CLUT id is masked to the CLUT space, so that no id in a packet reads past it.
 static void start_texture() {
     dth_pagebase = _texturespace + (dth_tpage & 31) * TEXTURE_PAGE_SIZE;
-    dth_clutrow = _clutspace + (dth_clut * 16 + dth_shade) * 256;
+    dth_clutrow = _clutspace + ((dth_clut & (CLUT_ROWS / 16 - 1)) * 16 + dth_shade) * 256;
 }
 
 // The texel at 8.8 position (u, v); both coordinates wrap inside the 256 x 256 page.
@@ -150,17 +151,19 @@ void draw_text_half() {
     const u8* page = dth_pagebase;
     const u8* clut = dth_clutrow;
     u32 du = (u32)dth_udelta1, dv = (u32)dth_vdelta1;
-    // Opaque spans write four pixels with one store.
+    // Opaque spans: four pixels a step, each its own byte store, so the loop carries no
+    // packing of bytes into a word.
+    const u32 du2 = du * 2, dv2 = dv * 2, du3 = du * 3, dv3 = dv * 3, du4 = du * 4, dv4 = dv * 4;
     fill_rows<true>([=](u8* out, i32 n, u32 u, u32 v) {
-        i32 i = 0;
-        for (; i + 4 <= n; i += 4) {
-            u32 four = 0;
-            for (i32 k = 0; k < 4; k++, u += du, v += dv)
-                four |= (u32)clut[texel(page, u, v)] << (8 * k);
-            std::memcpy(out + i, &four, 4);
+        u8* end = out + n;
+        for (; end - out >= 4; out += 4, u += du4, v += dv4) {
+            out[0] = clut[texel(page, u, v)];
+            out[1] = clut[texel(page, u + du, v + dv)];
+            out[2] = clut[texel(page, u + du2, v + dv2)];
+            out[3] = clut[texel(page, u + du3, v + dv3)];
         }
-        for (; i < n; i++, u += du, v += dv)
-            out[i] = clut[texel(page, u, v)];
+        for (; out < end; out++, u += du, v += dv)
+            *out = clut[texel(page, u, v)];
     });
 }
 

@@ -52,6 +52,7 @@ struct State {
 
 State s;
 uint32_t next_timer_id = 1;
+int messages_quiet = 0; // kept over a reset, like the exit hook
 
 void run_timer_until(uint32_t now) {
     if (s.in_timer) return;
@@ -138,6 +139,10 @@ const std::string& Headless_Message_Text() {
 void Headless_Set_Exit_Hook(void (*hook)(int)) {
     s.exit_hook = hook;
 }
+
+void Headless_Set_Quiet(int quiet) {
+    messages_quiet = quiet;
+}
 static Joystick* joystick(int id) {
     return id == 0 || id == 1 ? &s.joysticks[id] : nullptr;
 }
@@ -188,7 +193,7 @@ void Host_Show_Cursor(int show) {
 void Host_Message_Box(const char* caption, const char* text) {
     s.caption = caption ? caption : "";
     s.text = text ? text : "";
-    std::fprintf(stderr, "%s\n%s\n", s.caption.c_str(), s.text.c_str());
+    if (!messages_quiet) std::fprintf(stderr, "%s\n%s\n", s.caption.c_str(), s.text.c_str());
 }
 
 void Host_Exit(int status) {

@@ -57,6 +57,9 @@ void Headless_Joystick_Move(int id, uint32_t x, uint32_t y, uint32_t buttons);
 
 // When a hook is set, Host_Exit calls it (it may throw to end the test case); else exit().
 void Headless_Set_Exit_Hook(void (*hook)(int status));
+// While quiet, message boxes are recorded but not echoed on stderr (for the fuzz harnesses,
+// whose inputs are refused by the thousand).
+void Headless_Set_Quiet(int quiet);
 
 // Sound: the mixer runs only when asked; Mix renders frames of stereo output (left, right).
 void Headless_Mix(int16_t* out, int frames);

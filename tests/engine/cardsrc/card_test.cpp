@@ -77,23 +77,79 @@ TEST_F(Card, StartingWithoutAFileCreatesAnEmptyCard) {
     expect_written();
 }
 
+// The backup names in the order they are taken.
+std::string backup_name(int n) {
+    return n ? "SaveGames.bak." + std::to_string(n) : std::string("SaveGames.bak");
+}
+
 TEST_F(Card, CardOfTheWrongSizeIsKeptAsBackupAndReplacedByAnEmptyCard) {
-    for (size_t size : {(size_t)131071, (size_t)131073, (size_t)0}) {
-        fs::remove("SaveGames.bak");
+    const size_t sizes[] = {131071, 131073, 0, 400000};
+    std::vector<Bytes> olds;
+    for (size_t size : sizes) {
         Bytes old(size);
         for (size_t i = 0; i < size; i++)
-            old[i] = (u8)(i * 7 + 1);
+            old[i] = (u8)(i * 7 + size);
+        olds.push_back(old);
         write_file("SaveGames", old);
+        std::string backup = backup_name((int)olds.size() - 1);
         testing::internal::CaptureStdout();
         InitCardSystem();
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, "SaveGames was " + std::to_string(size) +
-                           " bytes, not a memory card: kept as SaveGames.bak\n");
-        EXPECT_EQ(read_file("SaveGames.bak"), old) << size;
+                           " bytes, not a memory card: kept as " + backup + "\n");
         EXPECT_EQ(read_file("SaveGames"), Bytes(CARD_IMAGE_SIZE, 0)) << size;
         EXPECT_EQ(save("NEXT", Block(0x1010, 2)), 1) << size;
         expect_written();
     }
+    // Every backup is kept, none written over by a later one.
+    for (size_t n = 0; n < olds.size(); n++)
+        EXPECT_EQ(read_file(backup_name((int)n).c_str()), olds[n]) << n;
+    EXPECT_FALSE(fs::exists(backup_name((int)olds.size())));
+}
+
+TEST_F(Card, CardWhoseDirectoryCannotBeACardsIsKeptAsBackup) {
+    struct Case {
+        int entry;
+        i32 in_use;
+    };
+    const Case cases[] = {{2, 7}, {14, -1}, {0, 0x100}, {0, 2}};
+    int n = 0;
+    for (const Case& c : cases) {
+        MemoryCardImage image;
+        std::memset(&image, 0, sizeof image);
+        image.dir[1].in_use = 1;
+        std::strcpy(image.dir[1].filename, "KEPT");
+        std::memset(image.block[1], 0x44, CARD_BLOCK_SIZE);
+        image.dir[c.entry].in_use = c.in_use;
+        const u8* p = (const u8*)&image;
+        Bytes old(p, p + sizeof image);
+        write_file("SaveGames", old);
+        testing::internal::CaptureStdout();
+        InitCardSystem();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "SaveGames has directory entry " + std::to_string(c.entry) + " marked " +
+                           std::to_string(c.in_use) + ", not a memory card: kept as " +
+                           backup_name(n) + "\n");
+        EXPECT_EQ(read_file(backup_name(n).c_str()), old) << c.entry;
+        EXPECT_EQ(read_file("SaveGames"), Bytes(CARD_IMAGE_SIZE, 0)) << c.entry;
+        EXPECT_EQ(image_bytes(), Bytes(CARD_IMAGE_SIZE, 0)) << c.entry;
+        EXPECT_EQ(save("NEW", Block(0x1010, 3)), 1);
+        expect_written();
+        n++;
+    }
+    // Flags of 0 and 1 make a card, whatever the entry without a block holds.
+    MemoryCardImage image;
+    std::memset(&image, 0, sizeof image);
+    for (int i = 0; i < CARD_BLOCKS; i++)
+        image.dir[i].in_use = i & 1;
+    image.dir[15].in_use = 7;
+    const u8* p = (const u8*)&image;
+    write_file("SaveGames", Bytes(p, p + sizeof image));
+    testing::internal::CaptureStdout();
+    InitCardSystem();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(image_bytes(), Bytes(p, p + sizeof image));
+    EXPECT_FALSE(fs::exists(backup_name(n)));
 }
 
 TEST_F(Card, ReadsAnExistingCard) {
@@ -206,7 +262,7 @@ TEST_F(Card, NamesReadFromTheFileAlwaysEndInANul) {
     std::memset(image.dir[0].pad, 'P', sizeof image.dir[0].pad);
     image.dir[15].in_use = 1; // never a block of its own
     std::strcpy(image.dir[15].filename, "GHOST");
-    image.dir[2].in_use = 7; // any nonzero value counts as used
+    image.dir[2].in_use = 1;
     std::strcpy(image.dir[2].filename, "SEVEN");
     const u8* p = (const u8*)&image;
     write_file("SaveGames", Bytes(p, p + sizeof image));
@@ -243,11 +299,16 @@ TEST_F(Card, WithoutACardFileSavingAndDeletingFail) {
 
 // Runs body in a child process in the test's folder made read-only; as root, where folder
 // permissions do not bind, the child gives up root first. The child's exit status is the
-// body's result; 77 when the folder stayed writable.
-int in_read_only_folder(const std::string& folder, int (*body)()) {
+// body's result; 77 when the folder stayed writable. err, when given, gets what the child wrote
+// on standard error.
+int in_read_only_folder(const std::string& folder, int (*body)(), std::string* err = nullptr) {
+    char err_name[] = "/tmp/card_test_err.XXXXXX";
+    int err_fd = mkstemp(err_name);
+    if (err_fd < 0) return 101;
     chmod(folder.c_str(), 0555);
     pid_t pid = fork();
     if (pid == 0) {
+        if (err) dup2(err_fd, 2);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
         if (access(".", W_OK) == 0) _exit(77);
         _exit(body());
@@ -255,6 +316,12 @@ int in_read_only_folder(const std::string& folder, int (*body)()) {
     int status = 0;
     waitpid(pid, &status, 0);
     chmod(folder.c_str(), 0700);
+    close(err_fd);
+    if (err) {
+        Bytes text = read_file(err_name);
+        err->assign(text.begin(), text.end());
+    }
+    unlink(err_name);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
@@ -287,6 +354,133 @@ TEST_F(Card, SaveInAReadOnlyFolderFailsAndKeepsTheCard) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(read_file("SaveGames"), odd);
     EXPECT_FALSE(fs::exists("SaveGames.bak"));
+}
+
+TEST_F(Card, SymbolicLinkIsSavedThroughToItsTarget) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& folder);
+    };
+    const Case cases[] = {
+        {"relative",
+         [](const std::string&) { fs::create_symlink("cards/main.card", "SaveGames"); }},
+        {"absolute",
+         [](const std::string& folder) {
+             fs::create_symlink(folder + "/cards/main.card", "SaveGames");
+         }},
+        {"chain",
+         [](const std::string&) {
+             fs::create_symlink("cards/next", "SaveGames");
+             fs::create_symlink("main.card", "cards/next"); // relative to its own folder
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool exists : {false, true}) {
+            fs::remove_all("cards");
+            fs::remove("SaveGames");
+            fs::create_directory("cards");
+            c.make(folder);
+            if (exists) {
+                InitCardSystem();
+                ASSERT_EQ(save("OLD", Block(0x2020, 20)), 1) << c.what;
+            }
+            InitCardSystem();
+            EXPECT_EQ(save("NEW", Block(0x1010, 21)), 1) << c.what;
+            EXPECT_TRUE(fs::is_symlink("SaveGames")) << c.what;
+            EXPECT_EQ(read_file("cards/main.card"), image_bytes()) << c.what;
+            EXPECT_EQ(memory_card_file.dir[exists].in_use, 1) << c.what;
+            EXPECT_EQ(erase("NEW"), 1) << c.what;
+            EXPECT_EQ(read_file("cards/main.card"), image_bytes()) << c.what;
+            EXPECT_FALSE(fs::exists("SaveGames.tmp")) << c.what;
+            EXPECT_FALSE(fs::exists("cards/main.card.tmp")) << c.what;
+        }
+    }
+
+    // A file behind the links that is not a card is kept beside it; the links stay.
+    Bytes odd(1000, 0x33);
+    write_file("cards/main.card", odd);
+    testing::internal::CaptureStdout();
+    InitCardSystem();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "cards/main.card was 1000 bytes, not a memory card: kept as cards/main.card.bak\n");
+    EXPECT_EQ(read_file("cards/main.card.bak"), odd);
+    EXPECT_TRUE(fs::is_symlink("SaveGames"));
+    EXPECT_EQ(read_file("cards/main.card"), Bytes(CARD_IMAGE_SIZE, 0));
+    EXPECT_FALSE(fs::exists("SaveGames.bak"));
+}
+
+// InitCardSystem twice (as the game starts) and a few saves and deletes.
+void session() {
+    for (int start = 0; start < 2; start++) {
+        InitCardSystem();
+        Card::save("ONE", Block(0x2020, 1));
+        Card::save("TWO", Block(0x2020, 2));
+        Card::erase("ONE");
+        Update_Memory_Card_File();
+    }
+}
+
+std::string err_of_a_session() {
+    testing::internal::CaptureStderr();
+    session();
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Card, SavingOffIsSaidOnceWithItsReason) {
+    EXPECT_EQ(err_of_a_session(), ""); // a card that works says nothing
+    CloseCardSystem();
+    fs::remove("SaveGames");
+
+    fs::create_directory("SaveGames");
+    EXPECT_EQ(err_of_a_session(), "SaveGames is a folder, not a memory card: saving is off\n");
+    CloseCardSystem();
+    fs::remove("SaveGames");
+
+    fs::create_symlink("SaveGames", "SaveGames");
+    EXPECT_EQ(err_of_a_session(), "SaveGames cannot be followed to a file (Too many levels of "
+                                  "symbolic links): saving is off\n");
+    CloseCardSystem();
+    fs::remove("SaveGames");
+
+    // In a read-only folder: without a card, with one, and one that worked until the folder
+    // became read-only.
+    struct Case {
+        bool card, started;
+        const char* err;
+    };
+    const Case cases[] = {
+        {false, false, "SaveGames cannot be created (Permission denied): saving is off\n"},
+        {true, false, "the folder of SaveGames is read-only (Permission denied): saving is off\n"},
+        {true, true, "SaveGames cannot be written (Permission denied): saving is off\n"},
+    };
+    for (const Case& c : cases) {
+        CloseCardSystem();
+        fs::remove("SaveGames");
+        if (c.card) InitCardSystem();
+        std::string err;
+        int result;
+        if (c.started) {
+            result = in_read_only_folder(
+                folder,
+                [] {
+                    for (int i = 0; i < 3; i++)
+                        if (save("ONE", Block(0x2020, 1)) != 0) return 1;
+                    return erase("NONE") == 0 ? 0 : 2;
+                },
+                &err);
+        } else {
+            result = in_read_only_folder(
+                folder,
+                [] {
+                    session();
+                    return 0;
+                },
+                &err);
+        }
+        if (result == 77) GTEST_SKIP() << "cannot make a folder read-only here";
+        EXPECT_EQ(result, 0) << c.err;
+        EXPECT_EQ(err, c.err);
+    }
 }
 
 // Whether a card is one the save loop below writes: block 0 holds one byte throughout, its

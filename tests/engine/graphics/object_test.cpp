@@ -75,6 +75,26 @@ TEST_F(Objects, RegistrationRelocatesAShapeOnceAndSharesIt) {
     EXPECT_EQ(a.sub[0].texture_def, gtexture_def);
 }
 
+// A face list laid over the header: registration marks the shape relocated, which writes a
+// header byte that is also the first group's record size. The list is checked as the marking
+// leaves it: here a group of type 0 with records of 1 byte, refused, where the unmarked bytes
+// read as an empty list.
+TEST_F(Objects, AFaceListOverTheHeaderIsCheckedAsRegistrationLeavesIt) {
+    Bytes b = Fixture_Bytes(Fixture_Flat());
+    b.resize(64);
+    Patch_U32(b, 40, 27); // the list: count (bytes 27, 28), type (29), size (30, relocated)
+    patch16(b, 26, 4);    // poly_size; byte 27 its high byte, 0
+    patch16(b, 28, 1);    // num_prim_blocks; byte 28 makes the count 256
+    patch16(b, 30, 0);    // relocated
+    Shape* s = Scene_Load(b);
+    Object obj{};
+    Create_Object(&obj, s);
+    EXPECT_EQ(s->relocated, 1);
+    EXPECT_EQ(obj.level, 0);
+    Set_Object(&obj, s);
+    EXPECT_EQ(obj.level, 0);
+}
+
 TEST_F(Objects, SetObjectRegistersWithoutPacketsAndRemoveLeavesTheLevel) {
     Shape* s = Scene_Load(Fixture_Flat());
     Object obj;

@@ -2,6 +2,7 @@
 #include "engine/libs/libgpu.h"
 #include "engine/libs/libgpua.h"
 #include "engine/libs/plot.h"
+#include "tests/support/reference_fillers.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -291,6 +292,90 @@ TEST_F(Raster, TallTexturedEdgeNeverWritesOutsideItsRow) {
     EXPECT_NE(pixel(0, row), BG);
     EXPECT_NE(pixel(2, row), BG);
     EXPECT_EQ(pixel(3, row), BG);
+}
+
+// Saves the texture and CLUT spaces and puts them back, for tests that fill them at random.
+struct Saved_Video_Memory {
+    std::vector<u8> texture{_texturespace, _texturespace + TEXTURE_SPACE_SIZE};
+    std::vector<u8> clut{_clutspace, _clutspace + CLUT_SPACE_SIZE};
+    ~Saved_Video_Memory() {
+        std::memcpy(_texturespace, texture.data(), texture.size());
+        std::memcpy(_clutspace, clut.data(), clut.size());
+    }
+};
+
+// The opaque textured filler draws every pixel as the four-texel packing loop it replaced (and
+// the plain loop) do, on random triangles both on the screen and clipped, and leaves the edges
+// where they do.
+TEST_F(Raster, TexturedFillerMatchesTheReferenceLoops) {
+    Saved_Video_Memory saved;
+    std::mt19937 rng(23);
+    for (int i = 0; i < TEXTURE_SPACE_SIZE; i++)
+        _texturespace[i] = (u8)rng();
+    for (int i = 0; i < CLUT_SPACE_SIZE; i++)
+        _clutspace[i] = (u8)rng();
+    const Span_Filler references[] = {Reference_Text_Half_Packed, Reference_Text_Half_Plain};
+    for (bool clipped : {false, true}) {
+        for (int n = 0; n < 1000; n++) {
+            TriSetup t;
+            i32* xy[] = {&t.x0, &t.y0, &t.x1, &t.y1, &t.x2, &t.y2};
+            for (int k = 0; k < 6; k++) {
+                int extent = k & 1 ? H : W;
+                int size = n % 3 == 0 ? extent : n % 3 == 1 ? 40 : 6; // big, small, tiny
+                int base = (int)(rng() % (extent - size + 1));
+                int at = k < 2 ? base : *xy[k & 1] + (int)(rng() % (2 * size + 1)) - size;
+                if (clipped && k < 2) at += (int)(rng() % (3 * extent)) - extent;
+                if (!clipped && !(k & 1)) at = at < 0 ? 0 : at > W ? W : at;
+                *xy[k] = at;
+            }
+            i32* uv[] = {&t.u0, &t.v0, &t.u1, &t.v1, &t.u2, &t.v2};
+            for (i32* c : uv)
+                *c = (i32)(rng() % 256);
+            dth_clip = clipped;
+            dth_clut = (i32)(rng() % 64);
+            dth_shade = (i32)(rng() % 16);
+            dth_tpage = (i32)(rng() % 32);
+            std::vector<u8> background(sizeof _screenbuffer);
+            for (u8& b : background)
+                b = (u8)(rng() % 4);
+            std::memcpy(_screenbuffer, background.data(), background.size());
+            TriSetup copy = t;
+            draw_text_tri(&copy, draw_text_half);
+            std::vector<u8> got = screen();
+            i32 edges[] = {dth_x1, dth_x2, dth_u1, dth_v1, dth_y1};
+            for (Span_Filler reference : references) {
+                std::memcpy(_screenbuffer, background.data(), background.size());
+                copy = t;
+                draw_text_tri(&copy, reference);
+                ASSERT_EQ(got, screen()) << "triangle " << n << (clipped ? " clipped" : "");
+                i32 expected[] = {dth_x1, dth_x2, dth_u1, dth_v1, dth_y1};
+                ASSERT_EQ(std::memcmp(edges, expected, sizeof edges), 0) << n;
+            }
+        }
+    }
+}
+
+// Any CLUT id of a packet draws through a row inside the CLUT space: the id is masked to it.
+TEST_F(Raster, TexturedPacketsMaskTheClutIdToTheClutSpace) {
+    Saved_Video_Memory saved;
+    for (int row = 0; row < CLUT_ROWS; row++)
+        for (int t = 0; t < 256; t++)
+            _clutspace[row * 256 + t] = (u8)(t * 3 + row * 7 + 1);
+    const int codes[] = {PRIM_FT4, PRIM_FT4 | PRIM_SEMI_TRANS, PRIM_FT4_KEYED};
+    for (int code : codes) {
+        for (u16 id : {(u16)5, (u16)63, (u16)64, (u16)69, (u16)0x7FC5, (u16)0xFFFF}) {
+            SetUp();
+            set_ft4(code, 10, 10, 32, 0, 0, 1 | (SEMI_TRANS_ADD << 5), 0x70);
+            ft4.clut = (u16)(id & 63);
+            DrawPrim(&ft4);
+            std::vector<u8> expected = screen();
+            SetUp();
+            ft4.clut = id;
+            DrawPrim(&ft4);
+            ASSERT_EQ(screen(), expected) << std::hex << "code " << code << " id " << id;
+            EXPECT_NE(pixel(21, 20), BG); // texel 1: drawn by every code
+        }
+    }
 }
 
 TEST_F(Raster, TilesClipToTheScreen) {

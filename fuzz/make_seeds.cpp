@@ -1,0 +1,241 @@
+// make_seeds DATA SEEDS: writes a seed corpus for every fuzz harness into SEEDS/<harness>/, made
+// from the sample data (the generator's files, and the movies and music tracks in DATA), so a
+// bounded run starts from inputs that pass the first header checks.
+#include "engine/cardsrc/card.h"
+#include "tools/mkdata/archive.h"
+#include "tools/mkdata/boot_set.h"
+#include "tools/mkdata/car_models.h"
+#include "tools/mkdata/lzss.h"
+#include "tools/mkdata/race_levels.h"
+#include "tools/mkdata/shape_fixtures.h"
+#include "tools/mkdata/sound_bank.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<Archive_File> files;
+fs::path seeds;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "make_seeds: %s\n", what.c_str());
+    std::exit(1);
+}
+
+const Bytes& file(const std::string& name) {
+    for (const Archive_File& f : files)
+        if (f.name == name) return f.data;
+    fail("no sample file " + name);
+}
+
+bool has(const std::string& name) {
+    for (const Archive_File& f : files)
+        if (f.name == name) return true;
+    return false;
+}
+
+void seed(const std::string& harness, const std::string& name, const Bytes& data) {
+    fs::create_directories(seeds / harness);
+    std::string error = Write_File((seeds / harness / name).string(), data);
+    if (!error.empty()) fail(error);
+}
+
+Bytes read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail("cannot read " + path.string());
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string folder(int level) {
+    return std::string("LEV") + "0123456789ABCDEF"[level];
+}
+
+// Level data: every level's LEVEL.DAT as it stands; the track harness's first byte picks the
+// level that the file belongs to.
+void level_seeds() {
+    for (int level = 0; level < 16; level++) {
+        std::string name = folder(level) + "\\LEVEL.DAT";
+        if (!has(name)) continue;
+        seed("fuzz_level_data", folder(level), file(name));
+        if (level >= 1 && level <= 11) {
+            Bytes input{(uint8_t)(level - 1)};
+            Put_Bytes(input, file(name));
+            seed("fuzz_track", folder(level), input);
+        }
+    }
+}
+
+void sprite_seeds() {
+    for (int level = 0; level < 16; level++) {
+        std::string name = folder(level) + "\\LEVEL.SPR";
+        if (has(name)) seed("fuzz_sprite_info", folder(level), file(name));
+    }
+}
+
+// The queued loader: a level's files in the order and with the types the game queues them.
+void buffer_load_seeds() {
+    struct Queued {
+        const char* file;
+        uint8_t type;
+    };
+    const Queued queue[] = {{"LEVEL.TX0", 3}, {"LEVEL.CLT", 5}, {"FONT.BNK", 2}, {"LEVEL.DAT", 0}};
+    for (int level = 0; level < 16; level++) {
+        Bytes input;
+        int count = 0;
+        for (const Queued& q : queue) {
+            std::string name = folder(level) + "\\" + q.file;
+            if (!has(name) || file(name).size() > 0xFFFF) continue;
+            const Bytes& data = file(name);
+            Put_U8(input, q.type);
+            Put_U16(input, (uint32_t)data.size());
+            Put_Bytes(input, data);
+            count++;
+        }
+        if (count) seed("fuzz_buffer_load", folder(level), input);
+    }
+}
+
+// An archive of the small sample files, in the harness's even form: the directory's first
+// 1024 bytes (every entry, for up to 42 files), then the file data.
+void directory_seeds() {
+    std::vector<Archive_File> small;
+    for (const Archive_File& f : files)
+        if (f.data.size() <= 8192 && small.size() < 40) small.push_back(f);
+    Bytes image;
+    std::string error = Archive_Build(small, &image);
+    if (!error.empty()) fail(error);
+    if (image[0] & 1) fail("archive seed starts with an odd byte");
+    Bytes input(image.begin(), image.begin() + 1024);
+    input.insert(input.end(), image.begin() + ARCHIVE_DIR_BYTES, image.end());
+    seed("fuzz_directory", "small", input);
+}
+
+// Compressed blocks as the generator encodes them, of sample files cut to the 16 KB block,
+// each with a per-call limit of its own.
+void decompress_seeds() {
+    const char* names[] = {"LEV0\\LEVEL.DAT", "LEV5\\LEVEL.DAT", "LEV0\\LEVEL.CLT",
+                           "LEV5\\LEVEL.TX0", "LEV0\\FONT.BNK"};
+    uint16_t limit = 256;
+    int n = 0;
+    for (const char* name : names) {
+        Bytes data = file(name);
+        if (data.size() > 16000) data.resize(16000);
+        Bytes input;
+        Put_U16(input, limit);
+        Put_Bytes(input, Lzss_Encode(data));
+        seed("fuzz_decompress", "block" + std::to_string(n++), input);
+        limit = (uint16_t)(limit * 4);
+    }
+}
+
+void sound_seeds() {
+    seed("fuzz_sound_bank", "BANK1.SBK", Mkdata_Sound_Bank());
+}
+
+// A card written by the card code: a configuration, a replay and a league, the replay then
+// deleted so that the listing has a gap.
+void card_seeds() {
+    char temp[] = "/tmp/make_seeds.XXXXXX";
+    if (!mkdtemp(temp)) fail("cannot make a folder");
+    fs::path previous = fs::current_path();
+    fs::current_path(temp);
+    InitCardSystem();
+    const uint16_t tags[] = {0x2020, 0x1010, 0x3030};
+    const char* names[] = {"REPLAY", "CONFIG", "LEAGUE"};
+    const Bytes& body = file("LEV5\\LEVEL.DAT");
+    for (int i = 0; i < 3; i++) {
+        u8 block[CARD_BLOCK_SIZE];
+        std::memcpy(block, body.data() + i * 100, sizeof block);
+        block[0] = (u8)tags[i];
+        block[1] = (u8)(tags[i] >> 8);
+        if (!SaveCardFile((char*)names[i], 0, block)) fail("cannot save on the seed card");
+    }
+    DeleteFileMC((char*)"REPLAY", 0);
+    CloseCardSystem();
+    Bytes card = read_file("SaveGames");
+    fs::current_path(previous);
+    fs::remove_all(temp);
+    seed("fuzz_card", "written", card);
+}
+
+// Shapes: the fixtures of every face family and the car models, raw (first byte 0) and as a
+// few patches of the fixture (first byte 8).
+void shape_seeds() {
+    seed("fuzz_shape", "every_face_type", [] {
+        Bytes input{0};
+        Put_Bytes(input, Fixture_Bytes(Fixture_Every_Face_Type()));
+        return input;
+    }());
+    const std::pair<const char*, Shape_Desc> shapes[] = {
+        {"sprites", Fixture_Sprites()},
+        {"sub_triangle", Fixture_Sub_Triangle()},
+        {"sub_quad", Fixture_Sub_Quad()},
+        {"grid", Fixture_Textured_Grid(4, 3, 1000)},
+        {"car_low", Mk_Car_Model(MK_CAR_LOW, 0, 1)},
+        {"car_high", Mk_Car_Model(MK_CAR_HIGH, 0, 1)},
+    };
+    for (const auto& [name, shape] : shapes) {
+        Bytes input{3};
+        Put_Bytes(input, Fixture_Bytes(shape));
+        seed("fuzz_shape", name, input);
+    }
+    seed("fuzz_shape", "patched", Bytes{8, 24, 0, 0xFF, 50, 0, 0x2B, 200, 1, 7});
+}
+
+// Text as the game prints it: attribute codes, numbers and names.
+void print_seeds() {
+    const char* texts[] = {
+        "%R%JL%T/PLAYER",
+        "%F2%JC%C255,40,0%A100,20,0LAP %V1/%V2",
+        "%A-40,200,500%D320,200,0%SP30%SS20%T+RACE OVER",
+        "%JR%H7%% %Z PDONE%T-",
+        "NAME\0%F1%T=%C0,0,255BEST %V9",
+    };
+    int n = 0;
+    for (const char* text : texts) {
+        size_t length = std::strlen(text);
+        if (n == 4) length += 1 + std::strlen(text + length + 1);
+        seed("fuzz_print", "text" + std::to_string(n++),
+             Bytes((const uint8_t*)text, (const uint8_t*)text + length));
+    }
+}
+
+// The movies and two of the music tracks, as the generator wrote them into the data folder.
+void media_seeds(const fs::path& data) {
+    for (const char* name : {"INTRO.AVI", "OUTRO.AVI", "music/track02.flac", "music/track09.flac"})
+        seed("fuzz_media", fs::path(name).filename().string(), read_file(data / name));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_seeds DATA SEEDS\n");
+        return 2;
+    }
+    seeds = fs::absolute(argv[2]);
+    fs::remove_all(seeds);
+    Manifest manifest;
+    std::string error = Boot_Set(&files, &manifest);
+    if (error.empty()) error = Race_Levels(&files, &manifest);
+    if (!error.empty()) fail(error);
+    level_seeds();
+    sprite_seeds();
+    buffer_load_seeds();
+    directory_seeds();
+    decompress_seeds();
+    sound_seeds();
+    card_seeds();
+    shape_seeds();
+    print_seeds();
+    media_seeds(fs::absolute(argv[1]));
+    return 0;
+}
