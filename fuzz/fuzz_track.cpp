@@ -1,6 +1,8 @@
 // The track set-up on an arbitrary level data file: strips or bowl grid are refused with a
 // fatal error or set up; then the grid is placed and a point is followed over the track. Nothing
-// reads outside the file.
+// reads outside the file; the car models made from it take their packets from the pool.
+#include "engine/graphics/misc.h"
+#include "engine/system/mem.h"
 #include "game/follow/follow.h"
 #include "game/handling/handling.h"
 #include "game/handling/info.h"
@@ -25,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     num_cars = 20;
     num_player_cars = 1;
     try {
+        // The car models take their packets from the pool, as in a race.
+        TRX_InitHeap(heap_buffer, HEAP_BUFFER_SIZE);
+        Init_Primitive_Buffer(0x60000);
         Init_Level_Data();
         Init_Race_Positions();
         Init_Track_Follow_Data();
