@@ -12,3 +12,16 @@ int WinMain(void* instance, void*, char*, int) {
 }
 
 void Load_Completion_Status(i32) {}
+
+void Init_Front_End() {}
+void Loading_Screen_From_Slab(League_Driver*) {}
+void Loading_Screen_To_Slab() {}
+i32 Setup_Pad(i32) {
+    return 0;
+}
+i32 Run_Selection() {
+    return 0;
+}
+i32 DemoMode() {
+    return 0;
+}
