@@ -6,6 +6,8 @@
 
 // Nonzero while a replay is watched.
 extern i32 Replay_Mode;
+// The level of the recorded race.
+extern i32 Replay_Level;
 
 void Init_Replay();
 void Terminate_Replay(PadInfo* pad);
