@@ -41,13 +41,13 @@ static const char* const songs[18] = {
 static const u8 second_band[18] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0};
 static const char* const bands[2] = {"%R%JL%T/The Rust Buckets", "%R%JL%T/Panel Beaters"};
 
-static char track_line[40];
+char track_line[40];
 
 static constexpr CVector GREY = {128, 128, 128, 0};
 
 // 0, 1 the title and its shadow; 2, 3 the option's caption and its shadow; 4..6 the labels;
 // 7..9 their values.
-static Screen_Text cd_texts[11] = {
+Screen_Text cd_texts[11] = {
     {1, 0, GREY, -104, -96, PAGE_Z, 0, "%R%JL%T/CD Player"},
     {2, 3, GREY, -101, -93, PAGE_Z, 0, "%R%JL%T/CD Player"},
     {1, 1, GREY, -140, 91, PAGE_Z, 0, ""},

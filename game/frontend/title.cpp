@@ -335,6 +335,24 @@ static i32 title_frame(Option_Page* p) {
     return KEY_DONE;
 }
 
+void Title_Page(Option_Page* page) {
+    *page = Option_Page{};
+    page->polys = title_polys;
+    page->texts = title_texts;
+    page->lines = title_lines;
+    page->options = title_options;
+    page->directions = title_directions;
+    page->names = icon_names;
+    page->pressed = pressed_names;
+    page->rings[0] = &title_sprites[TITLE_RING];
+    page->rings[1] = &title_sprites[TITLE_RINGS];
+    page->moves = PAD_LEFT | PAD_UP | PAD_RIGHT | PAD_DOWN;
+    page->keys = title_keys;
+    page->land = title_land;
+    page->on_change = title_changed;
+    page->frame = title_frame;
+}
+
 void Front_End() {
     Loading_Screen_To_Slab();
     race_mode = race_type = race_track = race_car = 0;
@@ -342,23 +360,9 @@ void Front_End() {
     num_players = num_player_cars = 1;
     Load_First_Config();
 
-    Option_Page page{};
-    page.polys = title_polys;
-    page.texts = title_texts;
-    page.lines = title_lines;
-    page.options = title_options;
-    page.directions = title_directions;
-    page.names = icon_names;
-    page.pressed = pressed_names;
-    page.rings[0] = &title_sprites[TITLE_RING];
-    page.rings[1] = &title_sprites[TITLE_RINGS];
-    page.moves = PAD_LEFT | PAD_UP | PAD_RIGHT | PAD_DOWN;
+    Option_Page page;
+    Title_Page(&page);
     page.n = 0;
-    page.keys = title_keys;
-    page.land = title_land;
-    page.on_change = title_changed;
-    page.frame = title_frame;
-
     Option_Place_Ring(&page);
     setup_title(&page);
     CD_Play(MUSIC_TITLE, 1);

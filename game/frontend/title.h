@@ -27,6 +27,9 @@ extern const i32 quick_racetypes[8][2];
 enum Quit_Sprite { QUIT_BOX, QUIT_LABEL, QUIT_TICK, QUIT_CROSS, QUIT_RING, QUIT_SPRITES };
 extern Sprite quit_sprites[QUIT_SPRITES];
 
+// The title page's tables and hooks, option 0 selected.
+void Title_Page(Option_Page* page);
+
 i32 Go_Race();
 void Toggle_RaceType(i32 forward);
 void Toggle_Car(i32 forward);
