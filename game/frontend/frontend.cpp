@@ -359,7 +359,8 @@ i32 Option_Standard_Keys(Option_Page* p, u16 pressed) {
         Option_Setup_Page(p);
         Rotate_Slab_On(nullptr);
         p->changed = 1;
-        return KEY_DONE;
+        // The turn-in drew this frame's buffer: the next frame comes from a fresh one.
+        return KEY_NEXT_FRAME;
     }
     if (pressed & PAD_TRIANGLE) {
         Rotate_Slab_Off(nullptr);

@@ -117,7 +117,8 @@ void Null_Routine(i32 forward);
 enum Option_Key_Result {
     KEY_NONE = 0,       // not handled: try the next key
     KEY_DONE = 1,       // handled: go on with this frame
-    KEY_NEXT_FRAME = 2, // handled: this frame ends here (no drawing)
+    KEY_NEXT_FRAME = 2, // handled: this frame ends here (no drawing; a key that ran frames of
+                        // its own, such as a page turn, has drawn the buffer already)
     KEY_LEAVE = 3,      // the page returns page.result
 };
 

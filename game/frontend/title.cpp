@@ -331,6 +331,8 @@ static i32 title_frame(Option_Page* p) {
         Option_Place_Ring(p);
         Setup_Screen_Polys(p->polys);
         idle_count = r ? TITLE_IDLE_FRAMES : TITLE_IDLE_AFTER_DEMO;
+        // The turn-in drew this frame's buffer: the next frame comes from a fresh one.
+        return KEY_NEXT_FRAME;
     }
     return KEY_DONE;
 }
