@@ -11,6 +11,8 @@
 #include "game/game.h"
 #include "game/initcode/init.h"
 #include "game/racetype.h"
+#include "game/replay/replay.h"
+#include "game/frontend/frontend.h"
 #include "tests/support/fatal.h"
 #include "tools/mkdata/boot_set.h"
 #include "tools/mkdata/level_data.h"
@@ -245,7 +247,7 @@ TEST_F(Flow, TheKeyMapsOfMenusAndRaces) {
 // What the race saw of the set-up, at its first tick.
 struct Seen {
     i32 ticks = 0;
-    i32 level = -1, type = -1, mode = -1, car = -1, cars = -1, demo = -1;
+    i32 level = -1, type = -1, mode = -1, car = -1, cars = -1, demo = -1, replay = -1;
     u8 cross_key = 0;
 };
 Seen seen;
@@ -259,6 +261,7 @@ void watch_tick() {
         seen.car = race_car;
         seen.cars = num_cars;
         seen.demo = demo_mode;
+        seen.replay = Replay_Mode;
         seen.cross_key = padmap.key[12];
     }
     if (seen.ticks == quit_at_tick) {
@@ -360,6 +363,55 @@ TEST_F(Flow, TheRaceLaunchRunsTheChosenTrackAndComesBackToTheMenus) {
         EXPECT_EQ(race_type, c.type);
         EXPECT_EQ(race_track, c.track);
     }
+}
+
+TEST_F(Flow, TheLoadingPageShowsTheTrackAndWhoRacesNext) {
+    start();
+    Init_Front_End();
+    League_Driver zed = {}, long_name = {};
+    std::strcpy(zed.name, "Zed");
+    std::memcpy(long_name.name, "ABCDEFGHIJKLMNOP", 16); // no end mark inside the field
+    long_name.league_points = 0x4141;
+    struct Case {
+        i32 level;
+        League_Driver* driver;
+        const char* picture;
+        u8 cross_key; // 'A' in the racing key map, Return in the menus
+        const char* next;
+    } const cases[] = {
+        {5, nullptr, "CAPRIO", 'A', ""},
+        {11, nullptr, "DETHBOWL", 'A', ""},
+        {0, nullptr, "CAMCORDR", 0x0D, ""},
+        {15, nullptr, "CAMCORDR", 0x0D, ""},
+        {1, &zed, "PINEHILL", 'A', "%R%JC%T/Zed to race next !"},
+        {2, &long_name, "CHALKCAN", 'A', "%R%JC%T/ABCDEFGHIJKLMNOP to race next !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        current_level = c.level;
+        Loading_Screen_From_Slab(c.driver);
+        EXPECT_STREQ(loading_sprite_name, c.picture);
+        EXPECT_EQ(padmap.key[12], c.cross_key);
+        EXPECT_STREQ(race_next_text, c.next);
+        EXPECT_EQ(slab_angles.vx, 0); // turned in
+        Loading_Screen_To_Slab();
+        EXPECT_STREQ(loading_sprite_name, "CAMCORDR");
+        EXPECT_EQ(padmap.key[12], 0x0D);
+        EXPECT_EQ(slab_angles.vx, 1024); // edge-on
+    }
+}
+
+TEST_F(Flow, AReplayWatchedFromTheMenusRunsOnItsLevel) {
+    start();
+    Init_Front_End();
+    Replay_Level = 6;
+    watch_races(2, 1);
+    EXPECT_EQ(View_Frontend_Replay(), 0);
+    EXPECT_EQ(seen.level, 6);
+    EXPECT_EQ(seen.replay, 1);
+    EXPECT_EQ(seen.cross_key, 'A');
+    EXPECT_EQ(Replay_Mode, 0);
+    EXPECT_EQ(current_level, LEVEL_FRONT_END);
 }
 
 TEST_F(Flow, ALoadedSaveOfNoSeasonOnlySelectsTheRacingKeys) {
