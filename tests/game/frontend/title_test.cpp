@@ -248,4 +248,62 @@ TEST_F(Menu, SquareAndCircleToggleOnlyTheFirstThreeOptions) {
     EXPECT_STREQ(player_names[0], "Player 1");
 }
 
+struct Runaway {};
+
+TEST_F(Menu, TheIdleDemoWaits1800CountedFramesAfterAToggleAndAgainAfterAStoppedDemo) {
+    // The flips that begin and end each demo race (demo_mode set, then cleared), and those at
+    // which the title page has turned in.
+    std::vector<i32> demo_starts, demo_ends, title_turned_in;
+    i32 was = 0;
+    on_flip = [&] {
+        if (demo_mode && !was) {
+            demo_starts.push_back(flips);
+            // A button stops the first demo a little into its race, the second at once.
+            i32 after = demo_starts.size() == 1 ? 60 : 1;
+            script.push_back({flips + after, VK_CROSS, 1});
+            script.push_back({flips + after + 1, VK_CROSS, 0});
+        }
+        if (!demo_mode && was) {
+            demo_ends.push_back(flips);
+            // Once the title is back from the second: Escape, Left, Return.
+            if (demo_ends.size() == 2) {
+                tap(flips + 100, VK_TRIANGLE);
+                tap(flips + 102, VK_LEFT);
+                tap(flips + 104, VK_CROSS);
+            }
+        }
+        was = demo_mode;
+        // The title page at its full turn: 15 bounce frames follow.
+        if (screen_poly_list == title_polys && slab_angles.vx == 4096)
+            title_turned_in.push_back(flips + 15);
+        if (flips > 20000) throw Runaway{};
+    };
+    const i32 t = TITLE_SHOWN + 2;
+    // A quick toggle: its beep and the pressed icon's 7 frames are not idle frames.
+    tap(t, VK_CIRCLE);
+    bool ran = true;
+    try {
+        Front_End();
+    } catch (const Runaway&) {
+        ran = false;
+    }
+    ASSERT_TRUE(ran) << "the title menu did not end: " << demo_starts.size() << " demos began, "
+                     << demo_ends.size() << " ended, first at "
+                     << (demo_starts.empty() ? -1 : demo_starts[0]) << ", ended "
+                     << (demo_ends.empty() ? -1 : demo_ends[0]);
+    ASSERT_EQ(demo_starts.size(), 2u);
+    ASSERT_EQ(demo_ends.size(), 2u);
+    // Flips t + 1 .. t + 7 show the pressed icon; the 1800 counted frames then present 1799
+    // flips (the last one starts the demo instead); the slab turns off (8) and the loading page
+    // on (23); the demo's first flip follows.
+    EXPECT_EQ(demo_starts[0], t + 7 + 1799 + 8 + 23 + 1);
+    EXPECT_EQ(race_type, RACE_TYPE_CHAMPIONSHIP) << "the set-up is back after the demo";
+    // A demo stopped by a button: once the title has turned back in, 1800 counted frames pass
+    // again.
+    i32 back = -1;
+    for (i32 f : title_turned_in)
+        if (f > demo_ends[0] && back < 0) back = f;
+    EXPECT_EQ(demo_starts[1], back + 1799 + 8 + 23 + 1);
+}
+
 } // namespace
