@@ -168,6 +168,8 @@ TEST_F(Flow, NoRoomForTheMenuPagesInThePrimitivePoolIsFatal) {
 
 TEST_F(Flow, TheLoadingBarFillsWithProgressAndNeverRunsPast288) {
     start();
+    Init_Front_End();
+    // Over a full-screen picture, in its palette.
     Misc_Loading_Screen();
     const u8 done = rgb_lookup[0x111], remaining = rgb_lookup[0x8CD];
     // The pictures' palettes hold the bar's colours exactly.
