@@ -80,15 +80,25 @@ TEST_F(Menu, TheCdPlayerStartsOnTheTitleTrackKeepsTheChoiceAndStopsAtItsEnds) {
     flips = 0;
     for (i32 k = 0; k < 17; k++)
         tap(t + 12 * k, VK_CROSS);
-    tap(t + 12 * 17, VK_DOWN); // not a move on this page
-    tap(t + 12 * 17 + 2, VK_TRIANGLE);
+    const i32 u = t + 12 * 17;
+    tap(u, VK_DOWN); // not a move on this page
+    tap(u + 2, VK_RIGHT);
+    tap(u + 4, VK_RIGHT);
+    tap(u + 6, VK_CROSS); // Stop
+    tap(u + 20, VK_TRIANGLE);
+    Headless_Clear_Music_Calls();
     CD_Audio_Player();
+    i32 stops = 0;
+    for (const std::string& c : Headless_Music_Calls())
+        stops += c == "stop";
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(frames[u].caption, "%R%JL%T/Prev. Track") << "down moved the ring";
     EXPECT_EQ(frames[t - 1].index, 16);
     EXPECT_EQ(frames[t - 1].line, "%R%JL%T/Track 17 - ");
     EXPECT_EQ(cd_track_index, 0);
     EXPECT_EQ(frames.back().line, "%R%JL%T/Track 1 - ");
     EXPECT_EQ(frames.back().use, "%R%JL%T/Pine Hills Raceway");
-    EXPECT_EQ(frames.back().caption, "%R%JL%T/Prev. Track");
+    EXPECT_EQ(frames.back().caption, "%R%JL%T/Stop");
 }
 
 } // namespace
