@@ -99,6 +99,10 @@ struct Menu : ::testing::Test {
         on_flip = nullptr;
         script.clear();
         Race_Stop(place);
+        // The menus as at load, for the tests that follow in this process.
+        screen_poly_list = nullptr;
+        screen_line_list = nullptr;
+        slab_angles = {1024, 0, 0, 0};
         race_type = race_mode = race_track = race_car = 0;
         num_cars = 20;
         num_players = 1;
