@@ -29,3 +29,32 @@ i32 sound_volume = 4090;
 i32 recorded_pad_type = 0;
 i32 yes_quit = 0;
 u8 car_order[MAX_CARS] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+
+League_Driver champ_info[MAX_CARS];
+
+// A championship grid stands in league order: the last of Division 4 on the start strip (slot
+// 0), the leader of Division 1 last (slot 19). A table whose divisions and places do not give
+// every slot once (a damaged save) keeps the plain order, as every other race type has.
+void Order_Cars() {
+    for (i32 i = 0; i < MAX_CARS; i++)
+        car_order[i] = (u8)i;
+    if (race_type != RACE_TYPE_CHAMPIONSHIP) return;
+    u8 order[MAX_CARS];
+    u32 taken = 0;
+    for (i32 i = 0; i < MAX_CARS; i++) {
+        i32 slot = 19 - (champ_info[i].division * 5 + champ_info[i].place);
+        if (slot < 0 || slot >= MAX_CARS || (taken >> slot & 1)) return;
+        taken |= 1u << slot;
+        order[slot] = (u8)i;
+    }
+    for (i32 i = 0; i < MAX_CARS; i++)
+        car_order[i] = order[i];
+}
+
+// Championship seasons are still to come: a season ends at once.
+void Init_Wrecking_Championship() {}
+void Init_StockCar_Championship() {}
+void Init_Wrecking_MultiChamp() {}
+void Init_StockCar_MultiChamp() {}
+void Championship() {}
+void MultiChamp() {}

@@ -75,3 +75,32 @@ extern i32 sound_volume;          // effects volume 0..4090
 extern i32 recorded_pad_type;     // controller type when the racing key map was selected
 extern i32 yes_quit;              // 1 when the race was quit; the result of Play_Game
 extern u8 car_order[MAX_CARS];    // car index standing in each grid slot
+
+#pragma pack(push, 1)
+// One driver of the league table; saved byte for byte in the league save.
+struct League_Driver {
+    char name[16];
+    u16 league_points;
+    u16 division;
+    u16 place;
+    u16 pending_points;
+    u16 last_finish;
+    u16 last_rank;
+    u16 last_points;
+    u8 unused[24];
+};
+#pragma pack(pop)
+static_assert(sizeof(League_Driver) == 54);
+
+extern League_Driver champ_info[MAX_CARS];
+
+// Fills car_order for the next race.
+void Order_Cars();
+
+// Season starters and the season loops.
+void Init_Wrecking_Championship();
+void Init_StockCar_Championship();
+void Init_Wrecking_MultiChamp();
+void Init_StockCar_MultiChamp();
+void Championship();
+void MultiChamp();

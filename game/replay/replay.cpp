@@ -6,6 +6,7 @@
 i32 Replay_Mode = 0;
 i32 Replay_Padd = PAD_KEYBOARD;
 i32 Replay_Sync = 0;
+i32 Replay_Level = 0;
 
 void Init_Replay() {}
 

@@ -10,6 +10,8 @@ extern i32 Replay_Mode;
 extern i32 Replay_Padd;
 // 1 once the first control word of the race was recorded or played.
 extern i32 Replay_Sync;
+// The level of the recorded race.
+extern i32 Replay_Level;
 
 void Init_Replay();
 // The controls of the player's car for one tick: steering and throttle from the pad, recorded.

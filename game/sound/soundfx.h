@@ -25,8 +25,13 @@ enum Sound_Sample {
     VOICE_FIRST_WHEEL_B = 34,
     VOICE_SECOND_WHEEL_A = 36,
     VOICE_SECOND_WHEEL_B = 40,
+    SFX_CLICK = 41, // menu click, slider step
+    SFX_SLAB = 42,  // a page turning in
+    SFX_BUZZ = 43,  // a refusal, a dialog opening
+    SFX_BEEP = 44,  // a choice
 };
 
+// The 64 sample descriptors of the game's bank, as loaded.
 extern SampleDesc sample_bank[MAX_SOUND_SAMPLES];
 extern i32 commentating; // ticks the voice channel stays reserved; 0 free
 extern i32 fx_7;         // rest of the barrier remarks

@@ -3,7 +3,7 @@
 # the cross button in the pad word. Exit status 77 (skipped) without Xvfb or xdotool.
 set -u
 probe=$(realpath "$1")
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$(realpath "$0")")/xvfb.sh"
 cd "$work" || exit 1
 SDL_AUDIODRIVER=dummy timeout 60 "$probe" >"$work/out" 2>&1 &
 pid=$!

@@ -3,6 +3,7 @@
 #include "tools/mkdata/checks.h"
 #include "tools/mkdata/fonts.h"
 #include "tools/mkdata/level_data.h"
+#include "tools/mkdata/menu_art.h"
 #include "tools/mkdata/palette.h"
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sprites.h"
@@ -99,14 +100,9 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
                 (uint8_t)(d2 < 15 * 15 && d2 > 9 * 9 ? art.ink(248, 200, 8) : 0);
         }
     tex.push_back(keyed);
-    Texture_Image board = image("BOARD", 64, 64);
-    for (int v = 0; v < 64; v++)
-        for (int u = 0; u < 64; u++) {
-            bool frame = u < 4 || v < 4 || u >= 60 || v >= 60;
-            board.pixels[v * 64 + u] =
-                (uint8_t)(frame ? art.ink(200, 200, 200) : art.ink(40, 56, 104 + v));
-        }
-    tex.push_back(board);
+    TRY(Menu_Board_Art(pal, &tex), "LEV0 board");
+    std::vector<Menu_Sprite> menu_sprites;
+    TRY(Menu_Art(pal, &tex, &menu_sprites), "LEV0 menu pictures");
     Texture_Image helmet = image("HELMET", 32, 32);
     for (int v = 0; v < 32; v++)
         for (int u = 0; u < 32; u++) {
@@ -127,7 +123,7 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
         t.pixels = atlases[i].pixels;
         tex.push_back(t);
     }
-    TRY(Texture_Pack(tex, 0, 2), "LEV0 textures");
+    TRY(Texture_Pack(tex, 0, 8), "LEV0 textures");
     auto find = [&](const std::string& name) -> const Texture_Image& {
         for (const Texture_Image& t : tex)
             if (t.name == name) return t;
@@ -140,8 +136,8 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     std::vector<Bytes> tx_files;
     TRY(Texture_Files(tex, 256 * 1024, &tx_files), "LEV0 texture files");
 
-    // Sprites: the card page's helmet and the six fonts (the shadows and the second ink reuse
-    // the glyphs of FONT and FONT2 through other CLUTs).
+    // Sprites: the card page's helmet, the six fonts (the shadows and the second ink reuse the
+    // glyphs of FONT and FONT2 through other CLUTs) and the menu pictures.
     std::vector<Sprite_Entry> sprites;
     auto sprite = [&](const std::string& name, const Texture_Image& t, int clut) {
         Sprite_Entry s;
@@ -160,6 +156,8 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     sprite("CFONT", find("FONT"), CLUT_FONT_SHADOW);
     sprite("CFONT2", find("FONT2"), CLUT_FONT_SHADOW);
     sprite("CFONT2A", find("FONT2"), CLUT_FONT_ALT);
+    for (const Menu_Sprite& m : menu_sprites)
+        sprite(m.name, find(m.image), CLUT_ART);
     for (const Sprite_Entry& s : sprites) {
         if (s.cy >= (int)cluts.size()) return "sprite " + s.name + " uses an undefined CLUT";
         Manifest_Add(*manifest, "sprite",
@@ -176,14 +174,14 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
 
     // Level data: the texture definitions and fifteen small models, the menu board in slot 21.
     std::vector<Texture_Def_Desc> defs;
-    for (const char* name : {"SOLID", "KEYED", "BOARD"}) {
+    for (const char* name : {"SOLID", "KEYED", "BOARD", "EDGE"}) {
         const Texture_Image& t = find(name);
         defs.push_back(Texture_Def_Rect(t.y / MK_PAGE_SIDE, t.x, t.y % MK_PAGE_SIDE, t.w, t.h));
     }
     std::vector<Bytes> slots(MK_LEVEL_SLOTS);
     slots[MK_SLOT_TEXTURE_DEFS] = Texture_Defs_File(defs);
     for (int slot : {7, 8, 9, 10, 15, 16, 17, 21, 22, 23, 24, 25, 26, 27, 28}) {
-        Shape_Desc s = slot == 21 ? quad_shape(160, 128, 2) : quad_shape(20, 20, 0);
+        Shape_Desc s = slot == 21 ? Menu_Board_Shape(2, 3, CLUT_ART) : quad_shape(20, 20, 0);
         s.identity = (uint16_t)slot;
         TRY(Shape_Build(s, (int)defs.size(), (int)cluts.size(), &slots[slot]),
             "LEV0 slot " + std::to_string(slot));

@@ -27,6 +27,7 @@
 #include "tools/mkdata/level_data.h"
 #include "tools/mkdata/manifest.h"
 #include "tools/mkdata/race_levels.h"
+#include "tools/mkdata/sound_bank.h"
 
 #include <cstring>
 #include <iterator>
@@ -58,10 +59,12 @@ Archive_File* find(std::vector<Archive_File>& files, const std::string& name) {
     return nullptr;
 }
 
-// The game started on an archive of the given files.
+// The game started on an archive of the given files and the sound bank that the start-up loads.
 struct Level : ::testing::Test {
     std::string archive;
-    void start(const std::vector<Archive_File>& files) {
+    void start(std::vector<Archive_File> files) {
+        if (!find(files, "VAGS\\BANK1.SBK"))
+            files.push_back({"VAGS\\BANK1.SBK", Mkdata_Sound_Bank()});
         char name[] = "/tmp/arena_level_XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         archive = std::string(name) + "/DIRINFO";

@@ -39,13 +39,13 @@ TEST(BootSet, LevelZeroLoadsFromTheBuiltArchive) {
     const u8* dat = (const u8*)levdat.ptr;
     for (int slot = 0; slot < 29; slot++)
         EXPECT_LT(u32_at(dat + slot * 4), levdat.length);
-    EXPECT_EQ(u32_at(dat + u32_at(dat + 16)), 3u);
+    EXPECT_EQ(u32_at(dat + u32_at(dat + 16)), 4u);
     const u8* board = dat + u32_at(dat + 21 * 4);
     EXPECT_EQ(board[30] | board[31] << 8, 0) << "shapes are not relocated in the file";
 
-    // Sprites: HELMET and the six font sprites.
+    // Sprites: HELMET and the six font sprites first, the menu pictures behind them.
     const u8* sprites = (const u8*)spr.ptr;
-    ASSERT_EQ(u32_at(sprites), 7u);
+    ASSERT_GT(u32_at(sprites), 7u);
     EXPECT_STREQ((const char*)sprites + 4 + 14, "HELMET");
     EXPECT_STREQ((const char*)sprites + 4 + 6 * 24 + 14, "CFONT2A");
 

@@ -1,0 +1,3 @@
+#include "game/frontend/name.h"
+
+char player_names[MAX_PLAYERS][PLAYER_NAME_BYTES];

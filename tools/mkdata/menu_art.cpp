@@ -1,0 +1,360 @@
+#include "tools/mkdata/menu_art.h"
+#include "tools/mkdata/fonts.h"
+#include "tools/mkdata/shapes.h"
+
+#include <cmath>
+
+namespace {
+
+// A picture being drawn, in palette indices; index 0 is left clear (keyed and blended sprites
+// show nothing there).
+struct Canvas {
+    const Palette& pal;
+    Texture_Image img;
+
+    Canvas(const Palette& p, const std::string& name, int w, int h) : pal(p) {
+        img.name = name;
+        img.w = w;
+        img.h = h;
+        img.pixels.assign((size_t)w * h, 0);
+    }
+    int ink(int r, int g, int b) const { return Palette_Nearest(pal, r, g, b, true); }
+    void dot(int x, int y, int c) {
+        if (x >= 0 && y >= 0 && x < img.w && y < img.h)
+            img.pixels[(size_t)y * img.w + x] = (uint8_t)c;
+    }
+    void fill(int x, int y, int w, int h, int c) {
+        for (int v = y; v < y + h; v++)
+            for (int u = x; u < x + w; u++)
+                dot(u, v, c);
+    }
+    void frame(int x, int y, int w, int h, int t, int c) {
+        fill(x, y, w, t, c);
+        fill(x, y + h - t, w, t, c);
+        fill(x, y, t, h, c);
+        fill(x + w - t, y, t, h, c);
+    }
+    void disc(int cx, int cy, int r_out, int r_in, int c) {
+        for (int v = cy - r_out; v <= cy + r_out; v++)
+            for (int u = cx - r_out; u <= cx + r_out; u++) {
+                int d2 = (u - cx) * (u - cx) + (v - cy) * (v - cy);
+                if (d2 <= r_out * r_out && d2 >= r_in * r_in) dot(u, v, c);
+            }
+    }
+    // A filled triangle pointing right (dir 1) or left (-1), its tip at x.
+    void arrow(int x, int cy, int len, int half, int dir, int c) {
+        for (int k = 0; k < len; k++) {
+            int h = half * k / len;
+            fill(x - dir * k, cy - h, 1, 2 * h + 1, c);
+        }
+    }
+    void line(int x0, int y0, int x1, int y1, int t, int c) {
+        int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int i = 0; i <= n; i++)
+            fill(x0 + (x1 - x0) * i / std::max(n, 1) - t / 2,
+                 y0 + (y1 - y0) * i / std::max(n, 1) - t / 2, t, t, c);
+    }
+    // Both diagonals of the box (x0, y0) .. (x1, y1).
+    void x_mark(int x0, int y0, int x1, int y1, int t, int c) {
+        line(x0, y0, x1, y1, t, c);
+        line(x1, y0, x0, y1, t, c);
+    }
+    int text_width(const std::string& text, int scale) const {
+        Bytes scratch((size_t)(text.size() * 6 * scale + 8) * (GLYPH_H * scale), 0);
+        int w = (int)text.size() * 6 * scale + 8;
+        Font_Print(scratch, w, GLYPH_H * scale, 0, 0, scale, text, 1);
+        int right = 0;
+        for (int y = 0; y < GLYPH_H * scale; y++)
+            for (int x = 0; x < w; x++)
+                if (scratch[(size_t)y * w + x]) right = std::max(right, x + 1);
+        return right;
+    }
+    void text(int x, int y, int scale, const std::string& t, int c) {
+        Font_Print(img.pixels, img.w, img.h, x, y, scale, t, (uint8_t)c);
+    }
+    void centred(int y, int scale, const std::string& t, int c) {
+        text((img.w - text_width(t, scale)) / 2, y, scale, t, c);
+    }
+};
+
+// A panel filled in one colour inside a frame of another, t texels thick.
+Canvas framed(const Palette& pal, const std::string& name, int w, int h, Rgb fill, Rgb edge,
+              int t) {
+    Canvas c(pal, name, w, h);
+    c.fill(0, 0, w, h, c.ink(fill.r, fill.g, fill.b));
+    c.frame(0, 0, w, h, t, c.ink(edge.r, edge.g, edge.b));
+    return c;
+}
+
+struct Icon {
+    const char* name;
+    const char* pressed;
+    const char* label;
+    int r, g, b; // the icon's colour
+};
+
+// The pictogram of an icon, drawn in ink inside the box (x, y, w, h).
+void pictogram(Canvas& c, const std::string& name, int x, int y, int w, int h, int ink, int dark) {
+    int cx = x + w / 2, cy = y + h / 2;
+    if (name == "RACETYPE") {
+        for (int j = 0; j < 3; j++)
+            for (int i = 0; i < 5; i++)
+                c.fill(cx - 15 + i * 6, cy - 9 + j * 6, 6, 6, (i + j) & 1 ? dark : ink);
+    } else if (name == "CAR") {
+        c.fill(cx - 16, cy - 2, 32, 8, ink);
+        c.fill(cx - 8, cy - 8, 16, 7, ink);
+        c.disc(cx - 9, cy + 7, 4, 0, dark);
+        c.disc(cx + 9, cy + 7, 4, 0, dark);
+    } else if (name == "TRACK") {
+        for (int v = -11; v <= 11; v++)
+            for (int u = -18; u <= 18; u++) {
+                int d = (u * u) * 121 + (v * v) * 324;
+                if (d <= 324 * 121 && d >= 324 * 121 * 36 / 100) c.dot(cx + u, cy + v, ink);
+            }
+    } else if (name == "CARD") {
+        c.fill(cx - 10, cy - 11, 20, 22, ink);
+        c.fill(cx + 4, cy - 11, 6, 5, dark);
+        for (int k = 0; k < 4; k++)
+            c.fill(cx - 7 + k * 4, cy + 5, 2, 5, dark);
+    } else if (name == "LINK") {
+        c.disc(cx, cy, 11, 3, ink);
+        c.disc(cx, cy, 7, 6, dark);
+    } else if (name == "INFO") {
+        c.fill(cx - 2, cy - 10, 5, 4, ink);
+        c.fill(cx - 2, cy - 4, 5, 14, ink);
+    } else if (name == "CONFIG") {
+        c.fill(cx - 14, cy - 3, 10, 6, ink);
+        c.fill(cx - 12, cy - 5, 6, 10, ink);
+        c.disc(cx + 8, cy - 3, 3, 0, ink);
+        c.disc(cx + 12, cy + 2, 3, 0, ink);
+    } else if (name == "GO") {
+        c.centred(cy - 7, 2, "GO", ink);
+    } else if (name == "LASTTRCK") {
+        c.fill(cx - 12, cy - 7, 3, 15, ink);
+        c.arrow(cx - 9, cy, 9, 7, -1, ink);
+        c.arrow(cx, cy, 9, 7, -1, ink);
+    } else if (name == "PLAY") {
+        c.arrow(cx + 8, cy, 16, 9, 1, ink);
+    } else if (name == "STOP") {
+        c.fill(cx - 7, cy - 7, 15, 15, ink);
+    } else if (name == "NEXTTRCK") {
+        c.arrow(cx + 9, cy, 9, 7, 1, ink);
+        c.arrow(cx, cy, 9, 7, 1, ink);
+        c.fill(cx + 10, cy - 7, 3, 15, ink);
+    }
+}
+
+// An icon and its pressed form: a framed tile with its pictogram and label; pressed, the
+// colours swap and the face sinks by a texel.
+void icon_pair(const Palette& pal, const Icon& ic, int w, int h, std::vector<Texture_Image>* out,
+               std::vector<Menu_Sprite>* sprites) {
+    for (int pressed = 0; pressed < 2; pressed++) {
+        Canvas c(pal, pressed ? ic.pressed : ic.name, w, h);
+        int face = c.ink(ic.r, ic.g, ic.b);
+        int light =
+            c.ink(std::min(255, ic.r + 80), std::min(255, ic.g + 80), std::min(255, ic.b + 80));
+        int dark = c.ink(ic.r / 3, ic.g / 3, ic.b / 3);
+        int white = c.ink(248, 248, 248);
+        int bg = pressed ? dark : face, fg = pressed ? light : white;
+        int d = pressed ? 1 : 0;
+        c.fill(0, 0, w, h, bg);
+        c.frame(0, 0, w, h, 2, pressed ? face : light);
+        c.fill(2, h - 2, w - 2, 2, pressed ? light : dark);
+        pictogram(c, ic.name, 2 + d, 3 + d, w - 4, h - 14, fg, pressed ? face : dark);
+        int lw = c.text_width(ic.label, 1);
+        c.text((w - lw) / 2 + d, h - 10 + d, 1, ic.label, fg);
+        out->push_back(c.img);
+        sprites->push_back({c.img.name, c.img.name});
+    }
+}
+
+// A ring of thickness t around a w x h box, for the additive highlight.
+Texture_Image ring(const Palette& pal, const std::string& name, int w, int h, int t) {
+    Canvas c(pal, name, w, h);
+    int ink = c.ink(120, 184, 248);
+    c.frame(0, 0, w, h, t, ink);
+    c.frame(t, t, w - 2 * t, h - 2 * t, 1, c.ink(56, 88, 120));
+    return c.img;
+}
+
+// A loading-page picture: a sky, hills, a road and the place's name.
+Texture_Image track_picture(const Palette& pal, const std::string& name, const std::string& title,
+                            int k) {
+    Canvas c(pal, name, 128, 96);
+    static const int skies[11][3] = {{88, 152, 232},  {232, 200, 136}, {40, 56, 104},
+                                     {200, 88, 56},   {120, 184, 232}, {24, 24, 72},
+                                     {152, 168, 200}, {200, 152, 88},  {72, 40, 40},
+                                     {216, 104, 88},  {56, 24, 72}};
+    static const int grounds[11][3] = {
+        {40, 120, 56},   {216, 216, 200}, {56, 88, 72}, {104, 72, 56}, {88, 152, 72}, {72, 72, 88},
+        {120, 120, 120}, {168, 136, 88},  {88, 72, 56}, {152, 56, 40}, {104, 88, 104}};
+    const int* s = skies[k % 11];
+    const int* g = grounds[k % 11];
+    for (int y = 0; y < 60; y++)
+        c.fill(0, y, 128, 1, c.ink(s[0] * (100 - y / 2) / 100, s[1] * (100 - y / 2) / 100, s[2]));
+    for (int x = 0; x < 128; x++) {
+        int hill = 44 + (int)(8 * std::sin((x + k * 17) / 14.0) + 5 * std::sin((x + k * 5) / 6.0));
+        c.fill(x, hill, 1, 96 - hill, c.ink(g[0], g[1], g[2]));
+    }
+    int road = c.ink(72, 72, 80), paint = c.ink(248, 248, 248);
+    for (int y = 62; y < 96; y++) {
+        int half = 4 + (y - 62) * 2;
+        c.fill(64 - half + (y - 62) * (k % 3 - 1), y, 2 * half, 1, road);
+        if ((y / 4) & 1) c.fill(63 + (y - 62) * (k % 3 - 1), y, 2, 1, paint);
+    }
+    c.fill(0, 0, 128, 11, c.ink(8, 8, 24));
+    c.centred(2, 1, title, paint);
+    c.frame(0, 0, 128, 96, 1, c.ink(200, 200, 200));
+    return c.img;
+}
+
+} // namespace
+
+std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
+                     std::vector<Menu_Sprite>* sprites) {
+    // Title icons: the first row large, the second row and the CD buttons small.
+    static const Icon large[4] = {{"RACETYPE", "RACTYPEP", "RACE", 184, 56, 40},
+                                  {"CAR", "CARP", "CAR", 200, 136, 24},
+                                  {"TRACK", "TRACKP", "TRACK", 40, 136, 72},
+                                  {"CARD", "CARDP", "FILES", 56, 104, 184}};
+    static const Icon small[8] = {{"LINK", "LINKP", "CD", 136, 72, 184},
+                                  {"INFO", "INFOP", "INFO", 40, 152, 168},
+                                  {"CONFIG", "CONFIGP", "SETUP", 152, 152, 56},
+                                  {"GO", "GOP", "RACE", 40, 168, 40},
+                                  {"LASTTRCK", "LASTTRKP", "PREV", 88, 104, 152},
+                                  {"PLAY", "PLAYP", "PLAY", 40, 152, 72},
+                                  {"STOP", "STOPP", "STOP", 184, 56, 56},
+                                  {"NEXTTRCK", "NEXTTRKP", "NEXT", 88, 104, 152}};
+    for (const Icon& ic : large)
+        icon_pair(pal, ic, 56, 48, images, sprites);
+    for (const Icon& ic : small)
+        icon_pair(pal, ic, 44, 40, images, sprites);
+
+    auto add = [&](const Texture_Image& img) {
+        images->push_back(img);
+        sprites->push_back({img.name, img.name});
+    };
+    add(ring(pal, "RING", 58, 52, 3));
+    add(ring(pal, "RINGS", 46, 44, 3));
+    add(ring(pal, "SMALRING", 26, 24, 2));
+
+    // The logo across the top of the title page: 256 texels on the left, 64 on the right.
+    {
+        Canvas whole(pal, "LOGO", 320, 48);
+        int gold = whole.ink(248, 200, 40), red = whole.ink(200, 40, 24);
+        whole.fill(0, 40, 320, 4, red);
+        whole.centred(2, 5, "ARENA", gold);
+        whole.text(250, 14, 3, "KX2", whole.ink(248, 248, 248));
+        Canvas left(pal, "KX2L1", 256, 48), right(pal, "KX2L2", 64, 48);
+        for (int y = 0; y < 48; y++)
+            for (int x = 0; x < 320; x++) {
+                uint8_t p = whole.img.pixels[(size_t)y * 320 + x];
+                if (x < 256)
+                    left.img.pixels[(size_t)y * 256 + x] = p;
+                else
+                    right.img.pixels[(size_t)y * 64 + x - 256] = p;
+            }
+        add(left.img);
+        add(right.img);
+    }
+    {
+        Canvas c(pal, "REDCROSS", 24, 24);
+        c.x_mark(3, 3, 20, 20, 4, c.ink(232, 24, 24));
+        add(c.img);
+    }
+
+    // The quit dialog: a light box its question is printed on, a question mark, the tick and
+    // the cross.
+    {
+        add(framed(pal, "CARD_ERR", 128, 60, {200, 200, 216}, {56, 72, 136}, 2).img);
+        Canvas label(pal, "CARD_YN", 30, 24);
+        label.disc(12, 12, 11, 9, label.ink(56, 72, 136));
+        label.text(8, 5, 2, "?", label.ink(56, 72, 136));
+        add(label.img);
+        Canvas tick(pal, "CARDTICK", 24, 20);
+        int green = tick.ink(56, 216, 72);
+        tick.line(4, 10, 9, 15, 3, green);
+        tick.line(9, 15, 19, 4, 3, green);
+        add(tick.img);
+        Canvas cross(pal, "CARDCROS", 24, 20);
+        cross.x_mark(6, 4, 17, 15, 3, cross.ink(232, 40, 40));
+        add(cross.img);
+    }
+
+    // The loading page: its panel icon, the bar's frame and the pictures.
+    {
+        Canvas panel = framed(pal, "ILOAD", 36, 36, {40, 56, 104}, {200, 200, 216}, 2);
+        panel.disc(18, 18, 12, 5, panel.ink(216, 216, 232));
+        panel.disc(18, 18, 3, 0, panel.ink(248, 200, 40));
+        add(panel.img);
+        Canvas bar(pal, "LOADBAR", 256, 16);
+        bar.frame(0, 0, 256, 16, 2, bar.ink(200, 200, 216));
+        add(bar.img);
+        Canvas cam(pal, "CAMCORDR", 128, 96);
+        cam.fill(0, 0, 128, 96, cam.ink(24, 24, 40));
+        cam.fill(24, 30, 64, 36, cam.ink(72, 72, 88));
+        cam.frame(24, 30, 64, 36, 2, cam.ink(152, 152, 168));
+        cam.disc(100, 48, 14, 6, cam.ink(152, 152, 168));
+        cam.disc(100, 48, 5, 0, cam.ink(88, 152, 232));
+        cam.fill(30, 22, 20, 8, cam.ink(152, 152, 168));
+        cam.disc(36, 40, 3, 0, cam.ink(232, 40, 40));
+        cam.centred(78, 1, "LOADING", cam.ink(248, 248, 248));
+        add(cam.img);
+    }
+    static const char* const pictures[11][2] = {
+        {"PINEHILL", "PINE HILLS"}, {"CHALKCAN", "CHALK CANYON"}, {"BLAKSAIL", "BLACK SAIL"},
+        {"ULTDEST", "ULTIMATE"},    {"CAPRIO", "CAPRIO COUNTY"},  {"LIBCITY", "LIBERTY CITY"},
+        {"MOTRPLEX", "MOTORPLEX"},  {"COLOSEUM", "COLOSSEUM"},    {"THEPIT", "THE PIT"},
+        {"REDPIKE", "RED PIKE"},    {"DETHBOWL", "DEATH BOWL"}};
+    for (int k = 0; k < 11; k++)
+        add(track_picture(pal, pictures[k][0], pictures[k][1], k));
+    return "";
+}
+
+std::string Menu_Board_Art(const Palette& pal, std::vector<Texture_Image>* images) {
+    // The board's face, stored bottom row first: its first corner is the board's lower left.
+    Canvas face(pal, "BOARD", 160, 128);
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 160; x++) {
+            int shade = 64 + (x * 7 + y * 13) % 9 + y / 5;
+            face.dot(x, 127 - y, face.ink(shade * 3 / 5, shade * 4 / 5, 96 + y / 2));
+        }
+    for (int x = 8; x < 152; x += 16)
+        for (int y = 8; y < 120; y += 16)
+            face.dot(x, 127 - y, face.ink(72, 88, 136));
+    face.frame(0, 0, 160, 128, 2, face.ink(200, 200, 216));
+    face.frame(3, 3, 154, 122, 1, face.ink(104, 120, 168));
+    images->push_back(face.img);
+    Canvas edge(pal, "EDGE", 16, 16);
+    edge.fill(0, 0, 16, 16, edge.ink(136, 136, 152));
+    edge.fill(0, 7, 16, 2, edge.ink(88, 88, 104));
+    images->push_back(edge.img);
+    return "";
+}
+
+Shape_Desc Menu_Board_Shape(int board, int edge, int clut) {
+    const int w = 160, h = 128, front = -22, back = -10;
+    Shape_Desc s;
+    // Each face lists its corners in the order that keeps it facing out of the board.
+    const Shape_Point faces[5][4] = {
+        {{-w, h, front}, {-w, -h, front}, {w, h, front}, {w, -h, front}}, // front
+        {{-w, -h, front}, {-w, -h, back}, {w, -h, front}, {w, -h, back}}, // top edge
+        {{-w, h, front}, {w, h, front}, {-w, h, back}, {w, h, back}},     // bottom edge
+        {{-w, -h, front}, {-w, h, front}, {-w, -h, back}, {-w, h, back}}, // left edge
+        {{w, -h, front}, {w, -h, back}, {w, h, front}, {w, h, back}},     // right edge
+    };
+    Shape_Group g;
+    g.type = FAMILY_4PT_TEXT * 4;
+    for (int f = 0; f < 5; f++) {
+        Shape_Face face;
+        for (int i = 0; i < 4; i++) {
+            face.index[i] = (int)s.points.size();
+            s.points.push_back(faces[f][i]);
+        }
+        face.texture = f == 0 ? board : edge;
+        face.clut = clut;
+        g.faces.push_back(face);
+    }
+    s.groups.push_back(g);
+    return s;
+}
