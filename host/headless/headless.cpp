@@ -43,6 +43,7 @@ struct State {
     std::string fail;
     std::string caption, text;
     void (*exit_hook)(int) = nullptr;
+    void (*flip_hook)() = nullptr;
     Joystick joysticks[2];
 };
 
@@ -66,6 +67,10 @@ void Headless_Reset() {
     void (*hook)(int) = s.exit_hook;
     s = State();
     s.exit_hook = hook;
+}
+
+void Headless_Set_Flip_Hook(void (*hook)()) {
+    s.flip_hook = hook;
 }
 
 void Headless_Push_Event(const Host_Event& event) {
@@ -250,6 +255,7 @@ int Host_Video_Flip() {
                     f.width);
     std::memcpy(f.palette, s.entries, sizeof f.palette);
     f.flips++;
+    if (s.flip_hook) s.flip_hook();
     return HOST_OK;
 }
 

@@ -33,6 +33,8 @@ struct Headless_Frame {
     int flips = 0;
 };
 const Headless_Frame& Headless_Presented();
+// Called after every flip, once the frame is kept (null: none). Headless_Reset clears it.
+void Headless_Set_Flip_Hook(void (*hook)());
 int Headless_Back_Pitch(); // row pitch of the back surface, wider than the mode on purpose
 int Headless_Cursor_Shown();
 int Headless_Timer_Running();

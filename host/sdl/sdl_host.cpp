@@ -26,6 +26,10 @@ int primary = 0;
 std::vector<uint8_t> back;
 int back_pitch = 0;
 int palette_exists = 0;
+// Presentation waits for the display's refresh when the renderer can; without that, frames
+// are held back to at most 60 a second, so the game keeps the pace it has on a display.
+int present_vsync = 0;
+std::chrono::steady_clock::time_point next_present;
 // A new window is shown active, as the first message it receives says; SDL's drivers without
 // a desktop never report focus.
 int activation_pending = 0;
@@ -199,6 +203,10 @@ int Host_Video_Open() {
         std::fprintf(stderr, "arena: no renderer: %s\n", SDL_GetError());
         return 0;
     }
+    SDL_RendererInfo info;
+    present_vsync =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    next_present = std::chrono::steady_clock::now();
     video_open = 1;
     return 1;
 }
@@ -270,6 +278,17 @@ int Host_Video_Flip() {
     SDL_UnlockTexture(texture);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    if (!present_vsync) {
+        const auto period = std::chrono::nanoseconds(1000000000 / 60);
+        auto now = std::chrono::steady_clock::now();
+        if (now < next_present) {
+            std::this_thread::sleep_until(next_present);
+            next_present += period;
+        } else {
+            // Late: the next frame is due a whole period from now.
+            next_present = now + period;
+        }
+    }
     SDL_RenderPresent(renderer);
     return HOST_OK;
 }

@@ -3,17 +3,7 @@
 # the cross button in the pad word. Exit status 77 (skipped) without Xvfb or xdotool.
 set -u
 probe=$(realpath "$1")
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "no Xvfb or xdotool: skipped"
-    exit 77
-fi
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
+. "$(dirname "$(realpath "$0")")/xvfb.sh"
 cd "$work" || exit 1
 SDL_AUDIODRIVER=dummy timeout 60 "$probe" >"$work/out" 2>&1 &
 pid=$!
