@@ -263,7 +263,7 @@ TEST_F(League, TheSeasonVerdictMovesTheHumanAndUnlocksWithoutLowering) {
 
 // What each scripted race saw.
 struct Race_Seen {
-    i32 level, season, race, player;
+    i32 level, season, race, player, tracks, bowls;
     std::string next_text;
 };
 
@@ -281,8 +281,8 @@ struct Season : Game_Up {
         }
     }
     static i32 Race() {
-        seen.push_back(
-            {current_level, current_season, current_race, current_player, race_next_text});
+        seen.push_back({current_level, current_season, current_race, current_player,
+                        playable_tracks, playable_bowls, race_next_text});
         Check_Blocks();
         return result();
     }
@@ -338,6 +338,8 @@ TEST_F(Season, AWinningHumanIsPromotedEverySeasonAndTheTitlePlaysTheOutro) {
             EXPECT_EQ(race.season, s);
             EXPECT_EQ(race.race, r);
             EXPECT_EQ(race.level, seasons[s][r]);
+            EXPECT_EQ(race.tracks, 4 + s);
+            EXPECT_EQ(race.bowls, 1 + s);
         }
     EXPECT_EQ(seen[4].level, LEVEL_RED_PIKE_ARENA); // the fifth race is in a bowl
     EXPECT_EQ(playable_tracks, 7);

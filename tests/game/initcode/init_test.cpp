@@ -12,6 +12,7 @@
 #include "tools/mkdata/level_data.h"
 #include "tools/mkdata/manifest.h"
 #include "tools/mkdata/race_levels.h"
+#include "tools/mkdata/sound_bank.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -45,10 +46,12 @@ Archive_File* find(std::vector<Archive_File>& files, const std::string& name) {
 // The game started on an archive of the given files.
 struct Level : ::testing::Test {
     std::string archive;
-    void start(const std::vector<Archive_File>& files) {
+    void start(std::vector<Archive_File> files) {
         char name[] = "/tmp/arena_level_XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         archive = std::string(name) + "/DIRINFO";
+        // The start-up loads the game's sound bank.
+        files.push_back({"VAGS\\BANK1.SBK", Mkdata_Sound_Bank()});
         ASSERT_EQ(Archive_Write(archive, files), "");
         Race_Driver_Start(archive);
         start_file = prev_file = nullptr;
