@@ -166,6 +166,7 @@ TEST_F(Flow, NoRoomForTheMenuPagesInThePrimitivePoolIsFatal) {
 
 TEST_F(Flow, TheLoadingBarFillsWithProgressAndNeverRunsPast288) {
     start();
+    Init_Front_End(); // the buffers the bar is drawn in
     Misc_Loading_Screen();
     const u8 done = rgb_lookup[0x111], remaining = rgb_lookup[0x8CD];
     // The pictures' palettes hold the bar's colours exactly.
