@@ -131,7 +131,10 @@ static void Draw_Race_Frame() {
     Update_Damage_Indicator(camera_car);
 }
 
+i32 (*race_stand_in)() = nullptr;
+
 i32 Play_Game() {
+    if (race_stand_in) return race_stand_in();
     if (demo_mode) {
         camera_mode.view_mode = VIEW_CHASE;
         camera_car = 4;

@@ -25,3 +25,6 @@ i32 Play_Game();
 // presentation. Null in the game.
 extern void (*race_tick_probe)();
 extern void (*race_frame_probe)();
+// When set, Play_Game runs it in place of the race and returns its result: a scripted race
+// for tests and fuzz harnesses. Null in the game.
+extern i32 (*race_stand_in)();

@@ -104,3 +104,44 @@ void Init_Wrecking_MultiChamp();
 void Init_StockCar_MultiChamp();
 void Championship();
 void MultiChamp();
+
+// The season verdict of the human (driver 0).
+enum League_Standing {
+    STANDING_PROMOTED = 1,
+    STANDING_STAYS = 2,
+    STANDING_RELEGATED = 3,
+    STANDING_CHAMPION = 4,
+    STANDING_OUT = 5,
+};
+
+constexpr i32 DIVISIONS = 4;
+constexpr i32 DIVISION_DRIVERS = 5;
+constexpr i32 SEASON_RACES = 5;
+
+// The levels of a season's races by current_season (3 minus the human's division); stock car
+// runs the first four.
+extern const i32 seasons[DIVISIONS][SEASON_RACES];
+extern const u16 driver_aggression[MAX_CARS];
+extern const u16 stock_car_points[MAX_CARS];                  // by finishing place 1..20
+extern const u16 wrecking_finish_bonus[MAX_CARS];             // by finishing place 1..20
+extern const char* const computer_driver_names[MAX_CARS - 1]; // drivers 1..19
+extern const u8 initial_league_order[MAX_CARS];               // from the bottom of the league up
+
+void Init_League_Info();
+void Init_MultiLeague_Info();
+void Setup_Driver_Names();
+void Calculate_Results();
+void Calculate_Finish(const u16* table);
+void Add_Player_Info(i32 first, i32 count);
+void Add_Computer_Info(i32 first);
+void Update_League_Info();
+void Update_Multi_League_Info(i32 humans, i32 turns);
+void Sort_RacePos();
+void Sort_Division(i32* list, i32 count);
+void Sort_Leagues();
+void Sort_MultiLeague();
+i32 Check_League_Standing();
+void Promote_And_Relegate();
+void Reset_League_Info();
+// 1 the championship is won, -1 the human is out, 0 the next season is set up.
+i32 Do_End_Of_Season_Stuff();

@@ -17,3 +17,15 @@ i32 View_Replay() {
     Replay_Mode = 0;
     return r;
 }
+
+// The season pages are still to come: each goes on at once.
+void Init_Results() {}
+i32 Race_Over() {
+    return 1;
+}
+i32 Display_Season_Status() {
+    return 1;
+}
+i32 End_Of_Season() {
+    return 1;
+}
