@@ -9,7 +9,6 @@ i32 Replay_Sync = 0;
 i32 Replay_Level = 0;
 u16 Replay_Script[REPLAY_SCRIPT_WORDS];
 i32 Replay_Ended_At = 0;
-i32 Replay_Padd = PAD_KEYBOARD;
 
 void Init_Replay() {}
 

@@ -18,8 +18,6 @@ constexpr i32 REPLAY_SCRIPT_WORDS = 3584;
 extern u16 Replay_Script[REPLAY_SCRIPT_WORDS];
 // Word index in Replay_Script of the word after the last recorded word.
 extern i32 Replay_Ended_At;
-// Pad_Type of the recording: it selects the layout of the script's words.
-extern i32 Replay_Padd;
 
 void Init_Replay();
 // The controls of the player's car for one tick: steering and throttle from the pad, recorded.
