@@ -214,6 +214,19 @@ void media_seeds(const fs::path& data) {
         seed("fuzz_media", fs::path(name).filename().string(), read_file(data / name));
 }
 
+// The two full-screen pictures.
+void picture_seeds() {
+    for (const char* name : {"LEV0\\COPYRIGH.BMP", "LEV0\\LOADING.BMP"})
+        seed("fuzz_bmp", std::string(name + 5), file(name));
+}
+
+// The save-record harness packs its own records: a first byte picks one of them unpatched
+// (1 league, 2 configuration, 3 replay), or takes the input as the block (0).
+void save_record_seeds() {
+    for (uint8_t pick : {0, 1, 2, 3})
+        seed("fuzz_save_record", "pick" + std::to_string(pick), Bytes{pick, 0, 0, 0});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -237,5 +250,7 @@ int main(int argc, char** argv) {
     shape_seeds();
     print_seeds();
     media_seeds(fs::absolute(argv[1]));
+    picture_seeds();
+    save_record_seeds();
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang (every sanitizer report fatal) and runs each for the
-# given number of seconds, from its corpus and the seeds made from the sample data. A harness
+# given number of seconds, side by side, from its corpus and the seeds made from the sample data. A harness
 # that fails has its report and the input that caused it printed; the script then fails.
 # tools/fuzz.sh SECONDS [HARNESS...]
 set -euo pipefail
@@ -17,32 +17,53 @@ if [ ${#names[@]} -eq 0 ]; then
   for src in fuzz/fuzz_*.cpp; do names+=("$(basename "$src" .cpp)"); done
 fi
 
+# One harness: its summary, or its report and input, go to a file printed when all have run.
+run_one() {
+  local name=$1 out=$2
+  # Absolute paths: a harness may change its working folder, as the game's start-up does.
+  local corpus=$PWD/build-fuzz/corpus/$name seeds=$PWD/build-fuzz/seeds/$name
+  local found=$PWD/build-fuzz/findings/$name log=$PWD/build-fuzz/logs/$name.log
+  mkdir -p "$corpus" "$found" "$(dirname "$log")"
+  {
+    [ -d "$seeds" ] || { echo "$name: no seeds in $seeds"; echo FAILED >"$out.rc"; return; }
+    echo "== $name (${seconds}s, $(ls "$seeds" | wc -l) seeds)"
+    if build-fuzz/fuzz/$name -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+        -artifact_prefix="$found/" "$corpus" "$seeds" >"$log" 2>&1; then
+      grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || tail -1 "$log"
+      echo ok >"$out.rc"
+      return
+    fi
+    echo FAILED >"$out.rc"
+    echo "$name FAILED; the report ($log):"
+    # The report: from the first sanitizer or libFuzzer error line to the end of the run.
+    sed -n '/runtime error:\|ERROR: \|==[0-9]*== *ERROR\|WARNING: \|deadly signal\|out-of-memory\|timeout/,$p' \
+      "$log" | grep -v '^stat::' | head -n 80
+    local input
+    input=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
+    if [ -n "$input" ] && [ -f "$input" ]; then
+      echo "the input: $input ($(stat -c %s "$input") bytes), from its start:"
+      od -A x -t x1z -N 256 "$input"
+    else
+      echo "no input was written"
+    fi
+  } >"$out" 2>&1
+}
+
+# The harnesses run side by side, half as many at once as there are processors.
+jobs_at_once=$(( $(nproc) / 2 ))
+[ "$jobs_at_once" -ge 1 ] || jobs_at_once=1
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+for name in "${names[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n || true; done
+  run_one "$name" "$results/$name" &
+done
+wait
+
 failed=()
 for name in "${names[@]}"; do
-  corpus=build-fuzz/corpus/$name
-  seeds=build-fuzz/seeds/$name
-  found=build-fuzz/findings/$name
-  log=build-fuzz/logs/$name.log
-  mkdir -p "$corpus" "$found" "$(dirname "$log")"
-  [ -d "$seeds" ] || { echo "$name: no seeds in $seeds"; failed+=("$name"); continue; }
-  echo "== $name (${seconds}s, $(ls "$seeds" | wc -l) seeds)"
-  if build-fuzz/fuzz/$name -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
-      -artifact_prefix="$found/" "$corpus" "$seeds" >"$log" 2>&1; then
-    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || tail -1 "$log"
-    continue
-  fi
-  failed+=("$name")
-  echo "$name FAILED; the report ($log):"
-  # The report: from the first sanitizer or libFuzzer error line to the end of the run.
-  sed -n '/runtime error:\|ERROR: \|==[0-9]*== *ERROR\|WARNING: \|deadly signal\|out-of-memory\|timeout/,$p' \
-    "$log" | grep -v '^stat::' | head -n 80
-  input=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
-  if [ -n "$input" ] && [ -f "$input" ]; then
-    echo "the input: $input ($(stat -c %s "$input") bytes), from its start:"
-    od -A x -t x1z -N 256 "$input"
-  else
-    echo "no input was written"
-  fi
+  cat "$results/$name"
+  [ "$(cat "$results/$name.rc" 2>/dev/null)" = ok ] || failed+=("$name")
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
