@@ -487,6 +487,32 @@ TEST_F(CarCollisions, ThreeCarsAreResolvedPairByPairInIndexOrder) {
             << "car " << A + k;
 }
 
+// Debris of a hard hit for each car on screen, at most 12 pieces; none below the threshold.
+TEST_F(CarCollisions, AHardHitThrowsDebrisForTheCarsOnScreen) {
+    Init_Debris();
+    const struct {
+        i32 bvz, on_a, on_b, pieces;
+    } cases[] = {
+        {-131072, 1, 1, 0},       // not a hard hit
+        {-409600, 1, 0, 6},       // 6 pieces for a
+        {-409600, 1, 1, 12},      // and 6 for b
+        {-409600, 0, 0, 0},       // neither on screen
+        {-4096000 * 2, 0, 1, 12}, // at most 12
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        place(A, 0, 0, 0, 0);
+        place(B, 0, 0, 800, 0, 0, c.bvz);
+        car[A].on_screen = c.on_a;
+        car[B].on_screen = c.on_b;
+        clsn_slot[0] = {0, 0, 0};
+        clsn_slot[1] = {0, 0, 800};
+        const i32 before = old_index;
+        Calc_Clsn_Dynamics(A, B, 0, 0, 0, -400, 0, 2);
+        EXPECT_EQ((old_index - before + MAX_DEBRIS) % MAX_DEBRIS, c.pieces) << c.bvz;
+    }
+}
+
 TEST(CarAngle, TheHeadingTurnedTheOtherWayAndTheDriverLists) {
     const struct {
         i32 in, out;
