@@ -133,7 +133,7 @@ TEST_F(BowlMelee, TwentyCarsDrivenAtTheCentreCrashDamageAndScore) {
     EXPECT_GT(melee.most_debris, 0);
     EXPECT_GT(Melee::points(), 0);
     EXPECT_LE(melee.most_damage, 4096);
-    EXPECT_LE(melee.widest, bowl_barrier_radius[LEVEL_COLOSSEUM - FIRST_BOWL_LEVEL] + 200);
+    EXPECT_LE(melee.widest, bowl_barrier_radius[LEVEL_COLOSSEUM - FIRST_BOWL_LEVEL]);
 }
 
 } // namespace
