@@ -9,6 +9,7 @@
 #include "game/handling/carstuff.h"
 #include "game/racetype.h"
 #include "tests/game/race_driver.h"
+#include "tests/support/model_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -19,83 +20,6 @@
 #include <vector>
 
 namespace {
-
-// One face group of a model object and its packets in both buffers.
-struct Group {
-    i32 type, count, record_size, packet_size;
-    u8* records;
-    u8* prims[2];
-};
-
-std::vector<Group> groups_of(const Object& o) {
-    std::vector<Group> out;
-    if (o.level == 0) return out;
-    u8* list = Shape_Poly_List(o.sub[0].shape);
-    i32 offset = o.sub[0].prim_offset;
-    for (;;) {
-        Face_Group g;
-        std::memcpy(&g, list, 4);
-        if (g.size == 0) break;
-        const i32 packet = face_packet_size[g.type];
-        Group group;
-        group.type = g.type;
-        group.count = g.count;
-        group.record_size = g.size;
-        group.packet_size = packet;
-        group.records = list + 4;
-        group.prims[0] = prim_buf[0] + offset;
-        group.prims[1] = prim_buf[1] + offset;
-        out.push_back(group);
-        list += 4 + g.count * g.size;
-        offset += g.count * packet;
-    }
-    return out;
-}
-
-// The model's lit-pict triangle (type 25) or quad (type 29) group.
-Group pict_group(const Object& o, i32 type) {
-    for (const Group& g : groups_of(o))
-        if ((g.type & ~2) == type) return g;
-    ADD_FAILURE() << "no group of type " << type;
-    return {};
-}
-
-u8* packet(const Group& g, i32 buffer, i32 face) {
-    return g.prims[buffer] + face * g.packet_size;
-}
-u16 clut_of(const Group& g, i32 buffer, i32 face) {
-    return (u16)Read_I16(packet(g, buffer, face) + 14);
-}
-
-const Sprite_Info& sprite(const std::string& name) {
-    const Sprite_Info* s = Search_For_Sprite(name.c_str());
-    EXPECT_NE(s, nullptr) << name;
-    static const Sprite_Info none = {};
-    return s ? *s : none;
-}
-
-// Whether every corner of the face's texture lies inside the sprite's rectangle on its page.
-bool inside(const Group& g, i32 buffer, i32 face, const Sprite_Info& s) {
-    const u8* p = packet(g, buffer, face);
-    const bool gt = g.packet_size == 40 || g.packet_size == 52;
-    if (!gt) return false;
-    if ((Read_I16(p + 26) & 31) != s.ty / 256) return false;
-    const i32 uv[4] = {12, 24, 36, 48};
-    for (i32 k = 0; k < (g.packet_size == 52 ? 4 : 3); k++) {
-        const i32 u = p[uv[k]], v = p[uv[k] + 1];
-        if (u < (s.tx & 255) || u >= (s.tx & 255) + s.tw || v < (s.ty & 255) ||
-            v >= (s.ty & 255) + s.th)
-            return false;
-    }
-    return true;
-}
-
-std::vector<i32> faces_inside(const Group& g, const Sprite_Info& s) {
-    std::vector<i32> out;
-    for (i32 f = 0; f < g.count; f++)
-        if (inside(g, 0, f, s)) out.push_back(f);
-    return out;
-}
 
 std::string number_name(const char* format, i32 car) {
     char name[16];
@@ -140,7 +64,7 @@ TEST_F(CarPaint, EveryFaceOfEveryCarTakesItsOwnPaint) {
     for (i32 car = 0; car < MAX_CARS; car++) {
         SCOPED_TRACE(testing::Message() << "car " << car);
         const i32 own = sprite(number_name("DR%02dA", car)).cy;
-        std::vector<Group> groups;
+        std::vector<Model_Group> groups;
         if (car == current_player_car) {
             groups = {pict_group(car_object[car][0], FACE_3PT_PICT_LIT),
                       pict_group(car_object[car][0], FACE_4PT_PICT_LIT)};
@@ -154,7 +78,7 @@ TEST_F(CarPaint, EveryFaceOfEveryCarTakesItsOwnPaint) {
             EXPECT_EQ(groups[1].count, 27);
             EXPECT_EQ(groups[2].count, 15);
         }
-        for (const Group& g : groups)
+        for (const Model_Group& g : groups)
             for (i32 f = 0; f < g.count; f++) {
                 const u16 record = (u16)Read_I16(g.records + f * g.record_size + 10);
                 EXPECT_EQ(clut_of(g, 0, f), car == UNPAINTED_CAR ? record : own) << f;
@@ -187,7 +111,7 @@ TEST_F(CarPaint, ThePlayersPaintNamesFollowTheClass) {
         EXPECT_EQ(hold.paint[0].clut[PAINT_DOOR], (u16)sprite(c.door).cy);
         EXPECT_EQ(hold.paint[0].clut[PAINT_SMCL_B], (u16)sprite("SMCL01B").cy);
         EXPECT_EQ(debris_cluts[0], (u16)sprite(c.b).cy);
-        const Group tris = pict_group(car_object[0][0], FACE_3PT_PICT_LIT);
+        const Model_Group tris = pict_group(car_object[0][0], FACE_3PT_PICT_LIT);
         EXPECT_EQ(clut_of(tris, 1, 1), (u16)sprite(c.b).cy); // a bonnet face
     }
     EXPECT_NE(sprite("CLT01B3").cy, sprite("CLUT01B").cy);
@@ -202,7 +126,7 @@ TEST_F(CarPaint, EveryCarsDoorsShowItsOwnDoor) {
     for (i32 car = 0; car < MAX_CARS; car++) {
         SCOPED_TRACE(testing::Message() << "car " << car);
         const Sprite_Info& own = sprite(number_name("DR%02dA", car));
-        const Group mid = pict_group(car_object[car][1], FACE_4PT_PICT_LIT);
+        const Model_Group mid = pict_group(car_object[car][1], FACE_4PT_PICT_LIT);
         EXPECT_EQ(faces_inside(mid, own).size(), 4u);
         if (car != UNPAINTED_CAR) {
             EXPECT_TRUE(faces_inside(mid, reference).empty());
@@ -210,7 +134,7 @@ TEST_F(CarPaint, EveryCarsDoorsShowItsOwnDoor) {
         for (i32 f : faces_inside(mid, own))
             EXPECT_TRUE(inside(mid, 1, f, own));
     }
-    const Group high = pict_group(car_object[0][0], FACE_3PT_PICT_LIT);
+    const Model_Group high = pict_group(car_object[0][0], FACE_3PT_PICT_LIT);
     EXPECT_EQ(faces_inside(high, sprite("DR01A")).size(), 16u);
     EXPECT_TRUE(faces_inside(high, reference).empty());
 }
@@ -265,8 +189,9 @@ TEST_F(CarPaint, EveryZoneMovesThroughItsStageSprites) {
         const u16 paint = hold.paint[m.car].clut[PAINT_B];
         for (const auto& z : zones) {
             SCOPED_TRACE(testing::Message() << "zone " << z.zone);
-            const Group groups[2] = {pict_group(car_object[m.car][m.object], FACE_3PT_PICT_LIT),
-                                     pict_group(car_object[m.car][m.object], FACE_4PT_PICT_LIT)};
+            const Model_Group groups[2] = {
+                pict_group(car_object[m.car][m.object], FACE_3PT_PICT_LIT),
+                pict_group(car_object[m.car][m.object], FACE_4PT_PICT_LIT)};
             std::vector<i32> before[2], zone[2];
             for (i32 k = 0; k < 2; k++)
                 before[k] = faces_inside(groups[k], sprite(z.stages[0]));
@@ -275,7 +200,7 @@ TEST_F(CarPaint, EveryZoneMovesThroughItsStageSprites) {
                 const Sprite_Info& to = sprite(z.stages[s]);
                 const bool bay = s == 3 && (z.zone == ZONE_BONNET || z.zone == ZONE_BOOT);
                 for (i32 k = 0; k < 2; k++) {
-                    const Group& g = groups[k];
+                    const Model_Group& g = groups[k];
                     if (s == 1) zone[k] = faces_inside(g, to);
                     if (s > 1) {
                         EXPECT_TRUE(faces_inside(g, sprite(z.stages[s - 1])).empty());
@@ -294,7 +219,7 @@ TEST_F(CarPaint, EveryZoneMovesThroughItsStageSprites) {
             EXPECT_GT(moved, 0);
         }
         for (i32 type : {FACE_3PT_PICT_LIT, FACE_4PT_PICT_LIT}) {
-            const Group g = pict_group(car_object[m.car][m.object], type);
+            const Model_Group g = pict_group(car_object[m.car][m.object], type);
             for (const char* a :
                  {"FRNT88A", "FRWN88A", "BKWN88A", "BUMP88A", "BON88A", "ROOF88A", "BOOT88A"})
                 EXPECT_TRUE(faces_inside(g, sprite(a)).empty()) << a << " type " << type;
@@ -315,8 +240,8 @@ TEST_F(CarPaint, DetachedPartsTakeTheCarsPaintAndCar18sKeepTheirOwn) {
                  {bootoff_object, Change_Boot_Clut, FACE_4PT_TEXT_LIT, 6}};
     for (const auto& p : parts) {
         SCOPED_TRACE(testing::Message() << "type " << p.type);
-        Group g = {};
-        for (const Group& each : groups_of(p.objects[5]))
+        Model_Group g = {};
+        for (const Model_Group& each : groups_of(p.objects[5]))
             if ((each.type & ~2) == p.type) g = each;
         ASSERT_GE(g.count, p.faces);
         for (i32 car : {3, UNPAINTED_CAR, 11}) {
@@ -335,14 +260,14 @@ TEST_F(CarPaint, DetachedPartsTakeTheCarsPaintAndCar18sKeepTheirOwn) {
 // The repair highlight shades the face records of its area; areas outside 0..9 do nothing.
 TEST_F(CarPaint, TheHighlightShadesTheFacesOfItsArea) {
     set_up();
-    const Group tris = pict_group(car_object[0][0], FACE_3PT_PICT_LIT);
-    const Group quads = pict_group(car_object[0][0], FACE_4PT_PICT_LIT);
+    const Model_Group tris = pict_group(car_object[0][0], FACE_3PT_PICT_LIT);
+    const Model_Group quads = pict_group(car_object[0][0], FACE_4PT_PICT_LIT);
     const std::vector<i32> bonnet_tris = faces_inside(tris, sprite("BON88A"));
     const std::vector<i32> bonnet_quads = faces_inside(quads, sprite("BON88A"));
     ASSERT_EQ(bonnet_tris.size(), 8u);
     ASSERT_EQ(bonnet_quads.size(), 2u);
     Highlight_Area(0, 4, 200);
-    for (const Group* g : {&tris, &quads}) {
+    for (const Model_Group* g : {&tris, &quads}) {
         const std::vector<i32>& lit = g == &tris ? bonnet_tris : bonnet_quads;
         for (i32 f = 0; f < g->count; f++) {
             const u8* r = g->records + f * g->record_size;
