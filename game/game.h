@@ -28,3 +28,6 @@ extern void (*race_frame_probe)();
 // When set, Play_Game runs it in place of the race and returns its result: a scripted race
 // for tests and fuzz harnesses. Null in the game.
 extern i32 (*race_stand_in)();
+// Called in every tick of the race after the pad and the computer drivers have set the
+// controls and before the cars move; null in the game.
+extern void (*race_controls_probe)();
