@@ -62,7 +62,7 @@ inline void Race_Stop(const Race_Place& place) {
     std::error_code ec;
     if (!place.home.empty()) fs::current_path(place.home, ec);
     if (!place.folder.empty()) fs::remove_all(place.folder, ec);
-    race_tick_probe = race_frame_probe = nullptr;
+    race_tick_probe = race_frame_probe = race_controls_probe = nullptr;
 }
 
 // The set-up globals of a race as the race launch leaves them: the level, demo or replay,
@@ -79,7 +79,7 @@ inline void Race_Setup(i32 level, i32 demo, i32 replay) {
 
 // After Play_Game: no probes, and neither a demo nor a replay.
 inline void Race_Done() {
-    race_tick_probe = race_frame_probe = nullptr;
+    race_tick_probe = race_frame_probe = race_controls_probe = nullptr;
     demo_mode = 0;
     Replay_Mode = 0;
 }

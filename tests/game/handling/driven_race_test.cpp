@@ -162,7 +162,7 @@ struct DrivenRace : ::testing::Test {
     // A normal race with car 0 on the controller; the race ends by itself or tick_limit ticks
     // after the start.
     static Race_Log run(i32 level, bool steer, i32 tick_limit, i32 laps_wanted = 0, i32 work_ms = 0,
-                        i32 hash_after_go = -1) {
+                        i32 hash_after_go = -1, i32 cars = MAX_CARS) {
         pad = Drive_Pad{};
         pad.steer = steer;
         watch = Watch{};
@@ -173,6 +173,7 @@ struct DrivenRace : ::testing::Test {
         s.work_ms = work_ms;
         s.on_tick = on_tick;
         s.on_frame = on_frame;
+        s.cars = cars;
         // The same set-up: the random numbers start alike too (they choose the fire budgets).
         Srand(1);
         Race_Log log = Race_Driver_Run(level, 0, s);
@@ -190,14 +191,15 @@ const std::vector<i32> circuits = {
 #endif
 
 // Every lap of every circuit, each within three minutes, never wrecked and never off the
-// road; the same script gives the same race twice.
+// road; the same script gives the same race twice. Car 0 races alone: computer cars without
+// their drivers would stand on the grid in its way every lap.
 TEST_F(DrivenRace, EveryCircuitFromTheGridToTheFinish) {
     for (i32 level : circuits) {
         SCOPED_TRACE(testing::Message() << "LEV" << level);
         u64 hash[2] = {};
         for (i32 run_no = 0; run_no < 2; run_no++) {
             const i32 laps = track_info[level].laps;
-            Race_Log log = run(level, true, laps * TICKS_PER_LAP_LIMIT);
+            Race_Log log = run(level, true, laps * TICKS_PER_LAP_LIMIT, 0, 0, -1, 1);
             EXPECT_EQ(log.result, 0);
             hash[run_no] = race_hash();
             if (run_no == 1) break;
