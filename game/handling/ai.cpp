@@ -490,6 +490,12 @@ void final_step(Handling_Data& h, i32 e) {
     }
 }
 
+// Too fast in a marked corner: the wheels locked to the corner's side.
+void wheel_lock(Handling_Data& h, i32 lock) {
+    if (lock == 1) h.steering = -512;
+    if (lock == 2) h.steering = 512;
+}
+
 // The lane offset of the lane rules: the slower the car, the harder it is turned.
 i32 lane_rule_offset(i32 fwd_speed) {
     const i32 v = 16 - (fwd_speed * 16) / 512;
@@ -556,6 +562,7 @@ void steering_mode(i32 c, Handling_Data& h, i32 R, Track_Strip* s, i32 col, cons
         const i32 O = Obstacle_Ahead(c, l.lane, l.right, l.left, l.middle, &found);
         if (found && car0_being_obstructed == 0) {
             final_step(h, ((R + h.steering) & 0xFFF) - O);
+            wheel_lock(h, lock);
             return;
         }
     }
@@ -590,8 +597,7 @@ void steering_mode(i32 c, Handling_Data& h, i32 R, Track_Strip* s, i32 col, cons
     }
     const i32 target = ((L + B + aim) * 16 + 1024) & 0xFFF;
     final_step(h, ((R + h.steering) & 0xFFF) - target);
-    if (lock == 1) h.steering = -512;
-    if (lock == 2) h.steering = 512;
+    wheel_lock(h, lock);
 }
 
 void circuit_driver(i32 c) {

@@ -472,6 +472,46 @@ TEST_F(Drivers, LaneFollowingAndTheQuarterTurnRestart) {
     }
 }
 
+// Marked corners (level 1: corner 1 has speed 460, the left lock, and locks above 460):
+// entering one sets its speed and type; too fast, the braking rule builds up a throttle
+// offset of -256 a tick and the wheels lock; at the corner speed the offset is dropped. A
+// mark beyond the level's table is not taken.
+TEST_F(Drivers, MarkedCornersBrakeAndLockTheWheels) {
+    const struct {
+        const char* name;
+        i32 flags, fwd_speed, scratch0;
+        i32 corner, steer_state, scratch, steering;
+    } cases[] = {
+        {"enter corner 1 too fast", 0x15, 500, 0, 460, 1, -256, -512},
+        {"and again", 0x15, 500, -256, 460, 1, -512, -512},
+        {"at the corner speed", 0x15, 460, -512, 460, 1, 0, 0},
+        {"no braking rule", 0x14, 500, -512, 460, 1, -512, -512},
+        {"the other rule: only for lanes below 1", 0x18, 500, -256, 0, 0, -256, 0},
+        {"cleared", 0x02, 500, -768, 0, 0, 0, 0},
+        {"corner 3: never reached", 0x35, 500, 0, 8192, 1, 0, 0},
+        {"corner 4: not in the table", 0x45, 500, 0, 0, 0, -256, 0},
+    };
+    num_cars = 2;
+    for (const auto& c : cases) {
+        place(1, 5, 1);
+        free_driver(1);
+        strip(5)->corner_flags = (u8)c.flags;
+        Handling_Data& h = car_handling[1];
+        h.ai_corner = h.ai_steer_state = h.target_state = 0;
+        h.ai_scratch = c.scratch0;
+        h.steering = 0;
+        h.fwd_speed = c.fwd_speed;
+        h.speed = 100;
+        tick(1);
+        EXPECT_EQ(h.ai_corner, c.corner) << c.name;
+        EXPECT_EQ(h.ai_steer_state, c.steer_state) << c.name;
+        EXPECT_EQ(h.ai_scratch, c.scratch) << c.name;
+        EXPECT_EQ(h.steering, c.steering) << c.name;
+        EXPECT_EQ(h.throttle, strip(5)->speed * 128 + h.handicap + c.scratch) << c.name;
+    }
+    strip(5)->corner_flags = 0;
+}
+
 // Passing: a car in the lane ahead that is 400 slower. A panic swerve needs it exactly 8
 // strips ahead (and personality 0x04); the brake of 0x08 needs it fewer than 8.
 TEST_F(Drivers, PanicSwerveAtEightBrakingBelowEight) {
