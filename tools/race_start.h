@@ -6,7 +6,9 @@
 #include "engine/graphics/draw.h"
 #include "engine/padstuff/p_remap.h"
 #include "engine/system/system.h"
+#include "game/debris/debris.h"
 #include "game/game.h"
+#include "game/graphics/drawcar.h"
 #include "game/handling/info.h"
 #include "game/initcode/init.h"
 #include "game/racetype.h"
@@ -63,6 +65,12 @@ inline void Race_Stop(const Race_Place& place) {
     if (!place.home.empty()) fs::current_path(place.home, ec);
     if (!place.folder.empty()) fs::remove_all(place.folder, ec);
     race_tick_probe = race_frame_probe = race_controls_probe = nullptr;
+    // The race's model objects go with its level data and packets.
+    for (Object* models : car_object)
+        models[0] = models[1] = {};
+    for (Object* parts : {wheeloff_object, bonnetoff_object, bootoff_object})
+        for (i32 i = 0; i < PART_OBJECTS; i++)
+            parts[i] = {};
 }
 
 // The set-up globals of a race as the race launch leaves them: the level, demo or replay,

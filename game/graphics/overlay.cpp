@@ -2,8 +2,18 @@
 #include "engine/sound/sound.h"
 #include "game/game.h"
 #include "game/sound/soundfx.h"
+#include "engine/graphics/sprite.h"
+#include "game/initcode/init.h"
+#include "game/racetype.h"
 
-void Init_Overlays() {}
+#include <cstdio>
+
+// The level's sprite table (slot 3) is published first: every race lookup by name uses it.
+void Init_Overlays() {
+    char name[20];
+    std::snprintf(name, sizeof name, "LEV%X\\LEVEL.DAT", (unsigned)current_level);
+    Load_Sprite_Info((i32*)Level_Slot(3), Level_Slot_Room(3), name);
+}
 
 void Update_Race_CountDown() {
     if (Race_On == -50 || Running_Race_Start_Sequence != 0) return;

@@ -37,7 +37,7 @@ inline bool opposite(i32 a, i32 b) {
 enum { SIDE_LEFT = 0, SIDE_RIGHT = 1, SIDE_REAR = 2, SIDE_FRONT = 3 };
 
 // The removals an impact on a zone or a corner may cause.
-enum { REMOVE_NONE, REMOVE_WHEEL, REMOVE_BONNET, REMOVE_BOOT };
+enum { REMOVE_WHEEL = 1, REMOVE_BONNET, REMOVE_BOOT };
 
 // A zone of the body: the damage words it raises (-1 none), the drawn wheel whose loss lets
 // each reach 4096 (-1: always), the words copied from them, the divisor of the impulse, the
@@ -85,8 +85,8 @@ constexpr i8 tip_table[6][4][2] = {
     {{MOTION_DRIVE_2PT, 0}, {MOTION_DRIVE_2PT, 1}, {MOTION_2PT, 2}, {MOTION_2PT, 3}},
 };
 
-// A side of a car pointing the mean heading, as the side of a car turned from it by 0, 1, 2
-// or 3 quarter turns (each turn of a quarter puts its front where the left was).
+// turned_side[q][k]: of a car heading q quarter turns above the mean heading, the side that
+// faces where side k of a car on the mean heading faces.
 constexpr i8 turned_side[4][4] = {{SIDE_LEFT, SIDE_RIGHT, SIDE_REAR, SIDE_FRONT},
                                   {SIDE_FRONT, SIDE_REAR, SIDE_LEFT, SIDE_RIGHT},
                                   {SIDE_RIGHT, SIDE_LEFT, SIDE_FRONT, SIDE_REAR},

@@ -173,6 +173,34 @@ TEST_F(CarCollisions, HeadOnTheBisectionFindsTheMomentOfContact) {
     }
 }
 
+// Struck while turned against the first car, the second car takes the impact on its side that
+// faces the first: its front nose to nose, its flank when hit side on.
+TEST_F(CarCollisions, TheSecondCarIsDamagedOnTheSideThatFacesTheFirst) {
+    const struct {
+        const char* name;
+        i32 b_heading, bz, a_vz;
+        std::vector<i32> b_words;
+        i32 b_amount;
+    } cases[] = {
+        {"nose to nose", 2048, 880, 327680, {0, 1, 2, 3}, 80},
+        {"across a's nose, facing a's left", 1024, 600, 409600, {9}, 200},
+        {"across a's nose, facing a's right", 3072, 600, 409600, {4}, 200},
+        {"a's nose into b's tail", 0, 880, 327680, {5, 6, 7, 8}, 80},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        place(A, 0, 0, 0, 0, 0, c.a_vz);
+        place(B, 0, 0, c.bz, c.b_heading);
+        Check_Ground_Car_Collision(A, B);
+        ASSERT_EQ(total_collisions, 1) << c.name;
+        for (i32 w = 0; w < 11; w++) {
+            const bool hit = std::find(c.b_words.begin(), c.b_words.end(), w) != c.b_words.end();
+            EXPECT_EQ(car_handling[B].damage[w], hit ? c.b_amount : 0) << c.name << " " << w;
+        }
+        EXPECT_EQ(car_handling[A].damage[0], c.a_vz / 4096) << c.name;
+    }
+}
+
 // The airborne pair of the reading aid: a at 409600 into b at rest, 300 apart. Velocities only,
 // however fast.
 TEST_F(CarCollisions, AnAirbornePairMeetsAsSpheresWithoutDamage) {
@@ -485,6 +513,32 @@ TEST_F(CarCollisions, ThreeCarsAreResolvedPairByPairInIndexOrder) {
     for (i32 k = 0; k < 3; k++)
         EXPECT_EQ(std::memcmp(&in_order[k], &car_handling[A + k], sizeof(Handling_Data)), 0)
             << "car " << A + k;
+}
+
+// Debris of a hard hit for each car on screen, at most 12 pieces; none below the threshold.
+TEST_F(CarCollisions, AHardHitThrowsDebrisForTheCarsOnScreen) {
+    Init_Debris();
+    const struct {
+        i32 bvz, on_a, on_b, pieces;
+    } cases[] = {
+        {-131072, 1, 1, 0},       // not a hard hit
+        {-409600, 1, 0, 6},       // 6 pieces for a
+        {-409600, 1, 1, 12},      // and 6 for b
+        {-409600, 0, 0, 0},       // neither on screen
+        {-4096000 * 2, 0, 1, 12}, // at most 12
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        place(A, 0, 0, 0, 0);
+        place(B, 0, 0, 800, 0, 0, c.bvz);
+        car[A].on_screen = c.on_a;
+        car[B].on_screen = c.on_b;
+        clsn_slot[0] = {0, 0, 0};
+        clsn_slot[1] = {0, 0, 800};
+        const i32 before = old_index;
+        Calc_Clsn_Dynamics(A, B, 0, 0, 0, -400, 0, 2);
+        EXPECT_EQ((old_index - before + MAX_DEBRIS) % MAX_DEBRIS, c.pieces) << c.bvz;
+    }
 }
 
 TEST(CarAngle, TheHeadingTurnedTheOtherWayAndTheDriverLists) {
