@@ -472,6 +472,69 @@ TEST_F(Drivers, LaneFollowingAndTheQuarterTurnRestart) {
     }
 }
 
+// The inputs of every tick: the lane, the heading against the strip (wrong way beyond a
+// quarter turn) and the section, with the one before it.
+TEST_F(Drivers, FetchedStatus) {
+    const struct {
+        i32 column, turn, strip_heading, wrong_way;
+    } cases[] = {
+        {0, 0, 0, 0},        {3, 1024, 1024, 0},  {1, 1025, 1025, 1},
+        {2, -1025, 3071, 1}, {2, -1024, 3072, 0}, {2, 2048, 2048, 1},
+    };
+    for (const auto& c : cases) {
+        place(1, 5, c.column, c.turn);
+        AI_Fetch_Current_Status();
+        EXPECT_EQ(car_handling[1].lane, 128 + c.column) << c.turn;
+        EXPECT_EQ(car_handling[1].strip_heading, c.strip_heading) << c.turn;
+        EXPECT_EQ(car_handling[1].wrong_way, c.wrong_way) << c.turn;
+    }
+    // Strips 6 and 8 start sections 3 and 4; strip 7 starts none.
+    strip(6)->section = 3 << 1 | 1;
+    strip(8)->section = 4 << 1 | 1;
+    const struct {
+        i32 k, section, prev;
+    } walk[] = {{5, 0, 0}, {6, 3, 0}, {7, 3, 0}, {8, 4, 3}, {9, 4, 3}, {6, 3, 4}};
+    for (const auto& w : walk) {
+        place(1, w.k, 1);
+        AI_Fetch_Current_Status();
+        EXPECT_EQ(car_handling[1].section, w.section) << w.k;
+        EXPECT_EQ(car_handling[1].prev_section, w.prev) << w.k;
+    }
+    strip(6)->section = strip(8)->section = 0;
+}
+
+// The aim: the cell's lane direction; the strip heading for 125 ticks after a list ends, and
+// while the section before was 4 on level 3 or 3 on level 4.
+TEST_F(Drivers, AimAtTheLaneOrTheStripHeading) {
+    const struct {
+        i32 level, prev_section, strip_aim_ticks;
+        bool heading;
+    } cases[] = {
+        {LEVEL_PINE_HILLS, 0, 0, false},           {LEVEL_PINE_HILLS, 4, 0, false},
+        {LEVEL_PINE_HILLS, 0, 125, true},          {LEVEL_BLACK_SAIL_VALLEY, 4, 0, true},
+        {LEVEL_BLACK_SAIL_VALLEY, 3, 0, false},    {LEVEL_ULTIMATE_VUVOVIVADOZ, 3, 0, true},
+        {LEVEL_ULTIMATE_VUVOVIVADOZ, 4, 0, false},
+    };
+    num_cars = 2;
+    for (i32 col = 0; col < 4; col++)
+        Strip_Cells(strip(5))[col].lane_direction = 188; // 64 units to the left of the road
+    for (const auto& c : cases) {
+        current_level = c.level;
+        place(1, 5, 1);
+        free_driver(1);
+        Handling_Data& h = car_handling[1];
+        h.prev_section = h.section = (u8)c.prev_section;
+        h.ai_count[2] = c.strip_aim_ticks;
+        h.steering = 0;
+        tick(1);
+        // Along the road: no turn for the heading, a left turn toward the lane direction.
+        EXPECT_EQ(h.steering == 0, c.heading) << c.level << " " << c.prev_section;
+        EXPECT_EQ(h.ai_count[2], c.strip_aim_ticks ? c.strip_aim_ticks - 1 : 0);
+    }
+    for (i32 col = 0; col < 4; col++)
+        Strip_Cells(strip(5))[col].lane_direction = 192;
+}
+
 // Marked corners (level 1: corner 1 has speed 460, the left lock, and locks above 460):
 // entering one sets its speed and type; too fast, the braking rule builds up a throttle
 // offset of -256 a tick and the wheels lock; at the corner speed the offset is dropped. A
