@@ -397,6 +397,9 @@ int Mk_Bowl_Height(int level, int x, int z) {
         return depth * (outside - r) / (outside - inside);
     };
     switch (level) {
+    case 8: // a low mound in the middle
+        y += ramp(1000, 5000, 400);
+        break;
     case 9: // a shallow dish
         y += ramp(4000, 11000, -300);
         break;
