@@ -20,13 +20,27 @@ struct Ring {
     int crest = -1;          // station of a sharp crest, or -1
     double crest_height = 0; // rising over the strip before the crest, falling over the next
 
+    int waves = 0;     // bulges per lap: with wobble, a tight bend at each and gentle bends
+    double wobble = 0; // the other way between; the fraction the radius swings by
+
     Mk_Vertex at(double t, double column) const {
         double a = 2 * PI * t / stations;
-        double r = inner + column * CELL_WIDTH;
         double y = height * std::sin(2 * PI * hills * t / stations);
         if (crest >= 0 && std::fabs(t - crest) < 1) y += crest_height * (1 - std::fabs(t - crest));
-        return {(int)std::lround(r * std::cos(a)), (int)std::lround(y),
-                (int)std::lround(r * std::sin(a))};
+        if (wobble == 0) {
+            double r = inner + column * CELL_WIDTH;
+            return {(int)std::lround(r * std::cos(a)), (int)std::lround(y),
+                    (int)std::lround(r * std::sin(a))};
+        }
+        // Column 0's edge at radius inner x (1 + wobble cos(waves a)); the columns stand out
+        // from it along its normal.
+        const double r = inner * (1 + wobble * std::cos(waves * a));
+        const double dr = -inner * wobble * waves * std::sin(waves * a);
+        const double tx = dr * std::cos(a) - r * std::sin(a),
+                     tz = dr * std::sin(a) + r * std::cos(a);
+        const double len = std::hypot(tx, tz), d = column * CELL_WIDTH;
+        return {(int)std::lround(r * std::cos(a) + d * tz / len), (int)std::lround(y),
+                (int)std::lround(r * std::sin(a) - d * tx / len)};
     }
     std::vector<Mk_Vertex> row(double t, int first, int width) const {
         std::vector<Mk_Vertex> v;
@@ -111,11 +125,11 @@ bool meets(const Mk_Strip& a, int shift_a, const Mk_Strip& b, int shift_b) {
 // sqrt(LATERAL_GRIP x r), the fastest a driver is sent, the throttle that holds a speed
 // against the drag and the throttle that holds the car on a slope of rise 1 (a driver's
 // throttle is speed byte x 128 plus a handicap of about -2000).
-constexpr double LATERAL_GRIP = 6.5, TOP_SPEED = 450, DRAG = 48, CLIMB = 104800, HANDICAP = -2000;
+constexpr double LATERAL_GRIP = 4, TOP_SPEED = 450, DRAG = 48, CLIMB = 104800, HANDICAP = -2000;
 // A speed that falls to this fraction of the strip's before is a tight bend; its corner is
 // marked so many strips ahead.
 constexpr double TIGHT = 0.8;
-constexpr int CORNER_LEAD = 3;
+constexpr int CORNER_LOOKBACK = 12, CORNER_LEAD = 3;
 
 Mk_Vertex mid(const Mk_Vertex& a, const Mk_Vertex& b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
@@ -181,7 +195,9 @@ void Mk_Speed_Bytes(Mk_Track* t, int corner) {
     const int m = t->main_strips;
     std::vector<bool> marked(n, false); // in a corner's run already
     for (int k = 0; k < m; k++) {
-        const double before = v[t->strips[k].prev];
+        double before = 0; // the fastest of the strips before
+        for (int j = 0, b = t->strips[k].prev; j < CORNER_LOOKBACK; j++, b = t->strips[b].prev)
+            before = std::max(before, v[b]);
         if (marked[k] || v[k] >= TIGHT * before) continue;
         int at = k;
         for (int j = 0; j < CORNER_LEAD; j++)
@@ -239,6 +255,11 @@ Mk_Track Mk_Circuit(int level) {
     ring.inner = m * (double)STRIP_LENGTH / (2 * PI) - width * CELL_WIDTH / 2.0;
     ring.hills = m / 60 > 1 ? m / 60 : 1;
     ring.height = level == 5 ? 300 : 600;
+    // Levels 1 and 6: four tight bends a lap.
+    if (level == 1 || level == 6) {
+        ring.waves = 4;
+        ring.wobble = 0.1;
+    }
     if (level == 5) {
         ring.crest = MK_CREST_STATION;
         ring.crest_height = MK_CREST_HEIGHT;

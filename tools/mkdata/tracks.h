@@ -54,7 +54,8 @@ int Mk_Heading_Byte(double dx, double dz);
 // The computer drivers' speed bytes of every strip: the throttle a driver gets from it (speed
 // byte x 128, less a typical handicap) holds, against the drag of the drive model and the
 // strip's slope, the speed that the grip holds in the sharpest bend of the strip and the two
-// after it. Where that speed falls by a fifth or more the bend is tight: `corner` (an entry of
+// after it. Where that speed falls a fifth or more below the fastest of the twelve strips
+// before, the bend is tight: `corner` (an entry of
 // the level's corner tables; 0: none) is marked three strips before it, with braking rules from
 // there to the bend, and after it the braking is cleared and the corner left.
 void Mk_Speed_Bytes(Mk_Track* track, int corner);
@@ -70,10 +71,11 @@ void Mk_Lane_Directions(Mk_Track* track, int road);
 std::string Mk_Track_Slots(const Mk_Track& track, Bytes* slot1, Bytes* slot2);
 
 // The circuit of a level 1..7: a hilly ring of MK_CIRCUIT_STRIPS main-line strips with loose
-// verges on the outer columns. Level 5 has a pit lane that leaves at a fork and rejoins at a
-// merge, and a crest that launches a car at racing speed; level 7 has a branch beside its grid,
-// levels 2, 3 and 4 a lane for their grids. The road widens over tapering strips before each
-// fork and narrows over tapering strips after each merge, so a lane leaves and rejoins it
+// verges on the outer columns; on levels 1 and 6 its radius swings so that four tight bends a
+// lap lie between gentler bends the other way. Level 5 has a pit lane that leaves at a fork and
+// rejoins at a merge, and a crest that launches a car at racing speed; level 7 has a branch beside
+// its grid, levels 2, 3 and 4 a lane for their grids. The road widens over tapering strips before
+// each fork and narrows over tapering strips after each merge, so a lane leaves and rejoins it
 // without meeting a barrier.
 Mk_Track Mk_Circuit(int level);
 // The start line's strip of each circuit (index = level), and the entry of the level's corner

@@ -159,6 +159,21 @@ TEST(MkdataDrivers, TightBendsAreMarkedAheadAndSlowerThanTheStraights) {
             clear = (clear + 1) % n;
         EXPECT_LE((clear - last_bend + n) % n, 3) << side; // at or just past the bend's end
     }
+    // The sample circuits: levels 1 and 6 mark their four tight bends a lap; every mark names an
+    // entry of its level's corner tables.
+    const int entries[8] = {0, 4, 2, 2, 6, 6, 2, 2};
+    for (int level = 1; level <= 7; level++) {
+        const Mk_Track c = Mk_Circuit(level);
+        int bends = 0;
+        for (const Mk_Strip& s : c.strips) {
+            if (!(s.corner_flags & MK_CORNER_MARK)) continue;
+            EXPECT_LT(s.corner_flags >> 4, entries[level]) << level;
+            bends += (s.corner_flags >> 4) == MK_CORNER_ENTRY[level];
+        }
+        if (level == 1 || level == 6) {
+            EXPECT_EQ(bends, 4) << level;
+        }
+    }
     Mk_Track plain = stadium(straight, bend);
     Mk_Speed_Bytes(&plain, 0);
     for (const Mk_Strip& s : plain.strips)
