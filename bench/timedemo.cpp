@@ -1,6 +1,7 @@
 // The timedemo: a demo race of 20 cars on the sample data, from the level's set-up to its end,
 // on the headless host's virtual clock, so it runs as fast as the machine goes. Reports drawn
-// frames and game ticks per second of processor time (steadier than wall time on a busy machine).
+// frames and game ticks per second of processor time (steadier than wall time on a busy machine),
+// how far the cars went and how often they met.
 #include "engine/system/mem.h"
 #include "game/handling/handling.h"
 #include "game/sound/soundfx.h"
@@ -19,8 +20,38 @@ i64 frames = 0, ticks = 0;
 void count_frame() {
     frames++;
 }
-void count_tick() {
+// The demo race: every car in the hands of its driver for 1500 ticks. Besides the rates it
+// reports the mean path of a car in world units (distance) and the car-to-car contacts
+// (collisions) per race; a race whose cars covered under 50,000 units on average did not
+// really drive and is refused.
+constexpr double DEMO_DISTANCE_FLOOR = 50000;
+i64 demo_path = 0; // summed over the cars
+i32 demo_seen = 0; // total_collisions at the end of the last tick
+i64 demo_collisions = 0;
+Vector demo_last[MAX_CARS] = {};
+bool demo_placed = false; // demo_last holds the positions of the tick before
+
+// What total_collisions gained over a tick, so a clear by the commentary loses nothing counted
+// before it.
+i64 collisions_gained(i32* seen) {
+    if (total_collisions < *seen) *seen = 0;
+    const i64 gained = total_collisions - *seen;
+    *seen = total_collisions;
+    return gained;
+}
+
+void demo_tick() {
     ticks++;
+    demo_collisions += collisions_gained(&demo_seen);
+    for (i32 i = 0; i < num_cars && i < MAX_CARS; i++) {
+        const Vector& p = car[i].position;
+        if (demo_placed) {
+            const double dx = p.vx - demo_last[i].vx, dz = p.vz - demo_last[i].vz;
+            demo_path += (i64)std::sqrt(dx * dx + dz * dz);
+        }
+        demo_last[i] = p;
+    }
+    demo_placed = true;
 }
 
 void BM_Timedemo(benchmark::State& state, i32 level) {
@@ -28,9 +59,14 @@ void BM_Timedemo(benchmark::State& state, i32 level) {
     std::string error = Race_Start(ARENA_DATA_DIR "/DIRINFO", &place);
     if (!error.empty()) state.SkipWithError(error.c_str());
     frames = ticks = 0;
+    i64 path = 0, collisions = 0, races = 0;
     for (auto _ : state) {
         Race_Setup(level, 1, 0);
-        race_tick_probe = count_tick;
+        demo_path = demo_collisions = 0;
+        demo_seen = total_collisions = 0;
+        demo_placed = false;
+        Srand(1);
+        race_tick_probe = demo_tick;
         race_frame_probe = count_frame;
         i32 quit = Play_Game();
         Race_Done();
@@ -38,11 +74,20 @@ void BM_Timedemo(benchmark::State& state, i32 level) {
             state.SkipWithError("the demo race was left before its end");
             break;
         }
+        path += demo_path / num_cars;
+        collisions += demo_collisions;
+        races++;
     }
     Race_Stop(place);
     state.counters["frames_per_s"] =
         benchmark::Counter((double)frames, benchmark::Counter::kIsRate);
     state.counters["ticks_per_s"] = benchmark::Counter((double)ticks, benchmark::Counter::kIsRate);
+    const double per_race = races > 0 ? 1.0 / (double)races : 0;
+    const double distance = (double)path * per_race;
+    state.counters["distance"] = distance;
+    state.counters["collisions"] = (double)collisions * per_race;
+    if (races > 0 && distance < DEMO_DISTANCE_FLOOR)
+        state.SkipWithError("the demo's cars covered under 50,000 units on average");
 }
 
 // Car 0 driven through the pad by the test controller for 1500 ticks after the start, the
@@ -110,11 +155,7 @@ i64 melee_collisions = 0;
 
 void melee_tick() {
     ticks++;
-    // Counted by what total_collisions gained over each tick, so a clear by the commentary
-    // loses nothing counted before it.
-    if (total_collisions < melee_seen) melee_seen = 0;
-    melee_collisions += total_collisions - melee_seen;
-    melee_seen = total_collisions;
+    melee_collisions += collisions_gained(&melee_seen);
     if (Race_On > 0) return;
     if (++melee_after_go >= MELEE_TICKS) quit_flag = 1;
 }

@@ -39,6 +39,8 @@ i32 Running_Race_Start_Sequence = 0;
 i32 camera_car = 0;
 Follow_Data* camera_fd_pt = &car_fd[0];
 
+i32 ai_drives_all_cars = 0;
+
 void (*race_tick_probe)() = nullptr;
 void (*race_frame_probe)() = nullptr;
 void (*race_controls_probe)() = nullptr;
@@ -53,7 +55,7 @@ static void Race_Tick(i32* demo_counter) {
     current_frame = game_frame / 2;
     if (Race_On <= 0) {
         AI_Fetch_Current_Status();
-        if (demo_mode) {
+        if (demo_mode || ai_drives_all_cars) {
             for (i32 i = 0; i < num_cars; i++)
                 AI_Com_Server(i);
         } else {
@@ -94,7 +96,7 @@ static void Race_Tick(i32* demo_counter) {
             yes_quit = 1;
             quit_flag = 1;
         }
-        if (*demo_counter < 0) quit_flag = 1;
+        if (*demo_counter < 0 && !ai_drives_all_cars) quit_flag = 1;
     } else if (!Replay_Mode) {
         if (((padinfo.dirnew & PAD_START) && !(padinfo.direct & PAD_SELECT)) ||
             padinfo.type != recorded_pad_type) {
@@ -112,6 +114,14 @@ static void Race_Tick(i32* demo_counter) {
     }
     game_frame++;
     if (race_tick_probe) race_tick_probe();
+}
+
+// Every car of the race has finished or is wrecked; in a bowl the end count alone decides.
+static bool every_car_home() {
+    if (current_level >= FIRST_BOWL_LEVEL) return true;
+    for (i32 i = 0; i < num_cars; i++)
+        if (!car_info[i].finished && !car_handling[i].wrecked) return false;
+    return true;
 }
 
 static void Draw_Race_Frame() {
@@ -175,7 +185,7 @@ i32 Play_Game() {
         Draw_Race_Frame();
         Draw_All(2);
         if (race_frame_probe) race_frame_probe();
-        if (race_finished >= 15) quit_flag = 1;
+        if (race_finished >= 15 && (!ai_drives_all_cars || every_car_home())) quit_flag = 1;
         draw_frame++;
         tot_time += (i32)(GetTickCount() - last_time);
         while (GetTickCount() - last_time < (u32)(frame_skip * 20)) {

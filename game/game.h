@@ -21,6 +21,11 @@ extern Follow_Data* camera_fd_pt;       // the camera car's follow record
 // Runs one race; returns yes_quit (1: the race was quit, the results are skipped).
 i32 Play_Game();
 
+// Test switch, 0 in the game: nonzero makes the computer driver drive car 0 too (in place of
+// the pad and the pit driving), lets a demo race run past its 1500 ticks and, on a circuit,
+// holds off the end of the race until every car has finished or is wrecked.
+extern i32 ai_drives_all_cars;
+
 // Observation points for tests: called after every tick and after every drawn frame's
 // presentation. Null in the game.
 extern void (*race_tick_probe)();

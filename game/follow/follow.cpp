@@ -1,6 +1,7 @@
 #include "game/follow/follow.h"
 #include "engine/libs/libgte.h"
 #include "engine/system/debug.h"
+#include "game/handling/ai.h"
 #include "game/initcode/init.h"
 #include "game/racetype.h"
 
@@ -147,6 +148,13 @@ void check_strip(u32 offset, u32 from) {
     std::snprintf(owner, sizeof owner, "strip at %u:", offset);
     for (i32 i = low; i <= high; i++)
         check_vertex(i, owner);
+    // A corner mark names an entry of the level's corner tables, which the drivers index.
+    if (s->corner_flags & 4) {
+        const i32 corner = s->corner_flags >> 4, entries = AI_Corner_Count(current_level);
+        if (corner >= entries)
+            data_error("strip at %u marks corner %d; the level's corner tables hold %d", offset,
+                       corner, entries);
+    }
     // The grip tables know surface types 0 and 1 only.
     for (i32 c = 0; c < s->width; c++) {
         const i32 surface = Surface_Type(&Strip_Cells((Track_Strip*)s)[c]);

@@ -145,6 +145,11 @@ TEST_F(Race, DemoRaceRunsTo1501TicksOnEveryLevel) {
     for (i32 level = LEVEL_PINE_HILLS; level <= LEVEL_DEATH_BOWL; level++) {
         Race_Log log = Race_Driver_Run(level, 1, Race_Script{});
         EXPECT_EQ(log.result, 0) << level;
+        // In a bowl the drivers' fights may end the race earlier, by its end count.
+        if (level >= FIRST_BOWL_LEVEL && race_finished >= 15) {
+            EXPECT_LT(Race_Driver_Ticks(), 1501) << level;
+            continue;
+        }
         EXPECT_EQ(Race_Driver_Ticks(), 1501) << level;
         // Two ticks in the first frame, then one a frame; the frame of the 1501st is not drawn.
         EXPECT_EQ(log.frames, 1499) << level;

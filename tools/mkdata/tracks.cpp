@@ -1,6 +1,7 @@
 #include "tools/mkdata/tracks.h"
 #include "tools/mkdata/race_levels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -8,13 +9,6 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 constexpr int STRIP_HEAD = 36, CELL = 14;
 constexpr int CELL_WIDTH = 400, STRIP_LENGTH = 940;
-
-// Strip heading byte of a forward direction: h = (192 - H / 16) & 255, H in 4096 per turn
-// from +z towards +x.
-int heading_byte(double dx, double dz) {
-    int H = ((int)std::lround(std::atan2(dx, dz) * 4096 / (2 * PI)) + 4096) & 4095;
-    return (192 - H / 16) & 255;
-}
 
 // A ring of stations driven anticlockwise seen from above; columns grow outwards, to the
 // driver's left. Station t may be fractional; the ring closes after `stations`.
@@ -26,13 +20,27 @@ struct Ring {
     int crest = -1;          // station of a sharp crest, or -1
     double crest_height = 0; // rising over the strip before the crest, falling over the next
 
+    int waves = 0;     // bulges per lap: with wobble, a tight bend at each and gentle bends
+    double wobble = 0; // the other way between; the fraction the radius swings by
+
     Mk_Vertex at(double t, double column) const {
         double a = 2 * PI * t / stations;
-        double r = inner + column * CELL_WIDTH;
         double y = height * std::sin(2 * PI * hills * t / stations);
         if (crest >= 0 && std::fabs(t - crest) < 1) y += crest_height * (1 - std::fabs(t - crest));
-        return {(int)std::lround(r * std::cos(a)), (int)std::lround(y),
-                (int)std::lround(r * std::sin(a))};
+        if (wobble == 0) {
+            double r = inner + column * CELL_WIDTH;
+            return {(int)std::lround(r * std::cos(a)), (int)std::lround(y),
+                    (int)std::lround(r * std::sin(a))};
+        }
+        // Column 0's edge at radius inner x (1 + wobble cos(waves a)); the columns stand out
+        // from it along its normal.
+        const double r = inner * (1 + wobble * std::cos(waves * a));
+        const double dr = -inner * wobble * waves * std::sin(waves * a);
+        const double tx = dr * std::cos(a) - r * std::sin(a),
+                     tz = dr * std::sin(a) + r * std::cos(a);
+        const double len = std::hypot(tx, tz), d = column * CELL_WIDTH;
+        return {(int)std::lround(r * std::cos(a) + d * tz / len), (int)std::lround(y),
+                (int)std::lround(r * std::sin(a) - d * tx / len)};
     }
     std::vector<Mk_Vertex> row(double t, int first, int width) const {
         std::vector<Mk_Vertex> v;
@@ -113,7 +121,127 @@ bool meets(const Mk_Strip& a, int shift_a, const Mk_Strip& b, int shift_b) {
     return true;
 }
 
+// The drive model as the drivers meet it: sideways grip that holds a bend of radius r at
+// sqrt(LATERAL_GRIP x r), the fastest a driver is sent, the throttle that holds a speed
+// against the drag and the throttle that holds the car on a slope of rise 1 (a driver's
+// throttle is speed byte x 128 plus a handicap of about -2000).
+constexpr double LATERAL_GRIP = 4, TOP_SPEED = 450, DRAG = 48, CLIMB = 104800, HANDICAP = -2000;
+// A speed that falls to this fraction of the strip's before is a tight bend; its corner is
+// marked so many strips ahead.
+constexpr double TIGHT = 0.8;
+constexpr int CORNER_LOOKBACK = 12, CORNER_LEAD = 3;
+
+Mk_Vertex mid(const Mk_Vertex& a, const Mk_Vertex& b) {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+}
+
+// The run of column c of a strip: from the middle of its start edge to the middle of its end
+// edge.
+struct Run {
+    double dx, dz, dy, length, angle;
+};
+Run run(const Mk_Strip& s, int c) {
+    const Mk_Vertex a = mid(s.row0[c], s.row0[c + 1]), b = mid(s.row1[c], s.row1[c + 1]);
+    Run r;
+    r.dx = b.x - a.x;
+    r.dz = b.z - a.z;
+    r.dy = b.y - a.y;
+    r.length = std::max(1.0, std::hypot(r.dx, r.dz));
+    r.angle = std::atan2(r.dx, r.dz);
+    return r;
+}
+// The run of a strip's middle column, as its heading byte is taken.
+Run middle_run(const Mk_Strip& s) {
+    return run(s, ((int)s.row0.size() - 1) / 2);
+}
+
+double wrap_angle(double a) {
+    while (a > PI)
+        a -= 2 * PI;
+    while (a < -PI)
+        a += 2 * PI;
+    return a;
+}
+
 } // namespace
+
+int Mk_Heading_Byte(double dx, double dz) {
+    int H = ((int)std::lround(std::atan2(dx, dz) * 4096 / (2 * PI)) + 4096) & 4095;
+    return (192 - H / 16) & 255;
+}
+
+double Mk_Holding_Speed(const Mk_Track& t, int k) {
+    const Mk_Strip& s = t.strips[k];
+    const Run here = middle_run(s), next = middle_run(t.strips[s.next]);
+    const double bend = std::fabs(wrap_angle(next.angle - here.angle)) / here.length;
+    return bend > 0 ? std::min(std::sqrt(LATERAL_GRIP / bend), TOP_SPEED) : TOP_SPEED;
+}
+
+void Mk_Speed_Bytes(Mk_Track* t, int corner) {
+    const int n = (int)t->strips.size();
+    std::vector<double> v(n);
+    for (int k = 0; k < n; k++) {
+        const int k1 = t->strips[k].next, k2 = t->strips[k1].next;
+        v[k] =
+            std::min({Mk_Holding_Speed(*t, k), Mk_Holding_Speed(*t, k1), Mk_Holding_Speed(*t, k2)});
+        const Run r = middle_run(t->strips[k]);
+        const double throttle = v[k] * DRAG + CLIMB * r.dy / r.length;
+        const double byte = std::ceil((throttle - HANDICAP) / 128);
+        t->strips[k].speed = (int)std::clamp(byte, 16.0, 255.0);
+    }
+    if (corner <= 0) return;
+    // Tight bends on the main line: the corner marked ahead, braking up to the bend, the
+    // braking cleared and the corner left where the speed is back.
+    const int m = t->main_strips;
+    std::vector<bool> marked(n, false); // in a corner's run already
+    for (int k = 0; k < m; k++) {
+        double before = 0; // the fastest of the strips before
+        for (int j = 0, b = t->strips[k].prev; j < CORNER_LOOKBACK; j++, b = t->strips[b].prev)
+            before = std::max(before, v[b]);
+        if (marked[k] || v[k] >= TIGHT * before) continue;
+        int at = k;
+        for (int j = 0; j < CORNER_LEAD; j++)
+            at = t->strips[at].prev;
+        t->strips[at].corner_flags = corner << 4 | MK_CORNER_MARK | MK_CORNER_BRAKE;
+        for (int j = t->strips[at].next; j != t->strips[k].next; j = t->strips[j].next)
+            t->strips[j].corner_flags = corner << 4 | MK_CORNER_BRAKE;
+        int out = t->strips[k].next;
+        for (int j = 0; j < 20 && v[out] < TIGHT * before; j++) {
+            marked[out] = true;
+            out = t->strips[out].next;
+        }
+        t->strips[out].corner_flags = MK_CORNER_CLEAR | MK_CORNER_MARK;
+    }
+}
+
+void Mk_Lane_Directions(Mk_Track* t, int road) {
+    const int n = (int)t->strips.size();
+    for (int k = 0; k < n; k++) {
+        Mk_Strip& s = t->strips[k];
+        const int w = (int)s.row0.size() - 1;
+        // Branch strips lean toward their own middle.
+        const int own = k < t->main_strips ? std::min(road, w) : w;
+        const double middle = (own - 1) / 2.0;
+        // Half the turn to the next strip: the aim leads the bend.
+        const double turn =
+            wrap_angle(middle_run(t->strips[s.next]).angle - middle_run(s).angle) / 2;
+        s.direction.assign(w, 0);
+        const double along = middle_run(s).angle;
+        for (int c = 0; c < w; c++) {
+            // Columns beyond the road may be squeezed to nothing: they take the road's way.
+            const double a = (c < own ? run(s, c).angle : along) + turn;
+            // One step (16 units) to the right turns a driver toward lower columns.
+            int lean = (int)std::clamp(std::lround(c - middle), -2L, 2L);
+            const bool loose = c < (int)s.surface.size() && s.surface[c] == MK_LOOSE;
+            if (c >= own || (loose && c > middle)) lean = 8;
+            if (loose && c < middle) lean = -8;
+            s.direction[c] = (Mk_Heading_Byte(std::sin(a), std::cos(a)) + lean) & 255;
+        }
+    }
+}
+
+const int MK_START_STRIP[8] = {0, 267, 560, 340, 319, 23, 243, 449};
+const int MK_CORNER_ENTRY[8] = {0, 2, 1, 1, 3, 5, 1, 1};
 
 int Mk_Road_Width(int level) {
     return level == 7 ? 7 : 5;
@@ -127,6 +255,11 @@ Mk_Track Mk_Circuit(int level) {
     ring.inner = m * (double)STRIP_LENGTH / (2 * PI) - width * CELL_WIDTH / 2.0;
     ring.hills = m / 60 > 1 ? m / 60 : 1;
     ring.height = level == 5 ? 300 : 600;
+    // Levels 1 and 6: four tight bends a lap.
+    if (level == 1 || level == 6) {
+        ring.waves = 4;
+        ring.wobble = 0.1;
+    }
     if (level == 5) {
         ring.crest = MK_CREST_STATION;
         ring.crest_height = MK_CREST_HEIGHT;
@@ -146,7 +279,7 @@ Mk_Track Mk_Circuit(int level) {
     // Levels 2, 3 and 4: the grid stands on a lane of twenty strips numbered after the main
     // line, beside the twenty strips before the start line, and joins the road at the line.
     if (level >= 2 && level <= 4) {
-        const int line = level == 2 ? 560 : level == 3 ? 340 : 319;
+        const int line = MK_START_STRIP[level];
         add_branch(ring, &t, line - 21, line, 20, 5, 8, {});
     }
     // Loose verges on the outer columns of the main line.
@@ -155,6 +288,27 @@ Mk_Track Mk_Circuit(int level) {
         s.surface.assign(s.row0.size() - 1, MK_TARMAC);
         s.surface.front() = s.surface.back() = MK_LOOSE;
     }
+    Mk_Lane_Directions(&t, width);
+    Mk_Speed_Bytes(&t, MK_CORNER_ENTRY[level]);
+    // Drivers keep to the road's columns before and at each fork, so they never take the pit
+    // lane or a grid lane, and after each merge, so the grid lanes lead them onto the road.
+    const int keep = width - 2;
+    for (int k = 0; k < m; k++) {
+        const Mk_Strip& s = t.strips[k];
+        if (s.type != 8 && s.type != 9) continue;
+        const int taper = level == 7 ? 5 : level == 5 ? 3 : 8;
+        int at = s.type == 8 ? k : s.next;
+        for (int j = 0; j <= taper + 2; j++) {
+            t.strips[at].lane_flags = keep << 4 | MK_LANE_AT_MOST;
+            if (s.type == 8) at = t.strips[at].prev;
+            if (s.type == 9) at = t.strips[at].next;
+        }
+        if (s.type == 9) t.strips[k].lane_flags = keep << 4 | MK_LANE_AT_MOST;
+    }
+    // Sections: six along the lap, the first at the start line.
+    const int line = MK_START_STRIP[level];
+    for (int j = 0; j < 6; j++)
+        t.strips[(line + j * m / 6) % m].section = Mk_Section_Start(j + 1);
     return t;
 }
 
@@ -214,14 +368,17 @@ std::string Mk_Track_Slots(const Mk_Track& t, Bytes* slot1, Bytes* slot2) {
         const Mk_Strip& s = t.strips[k];
         const int w = (int)s.row0.size() - 1;
         const Mk_Vertex &a = s.row0[w / 2], &b = s.row1[w / 2];
-        const int h = heading_byte(b.x - a.x, b.z - a.z);
+        const int h = Mk_Heading_Byte(b.x - a.x, b.z - a.z);
         Put_U8(*slot1, (uint32_t)s.type);
         Put_U8(*slot1, (uint32_t)w);
         Put_U8(*slot1, (uint32_t)s.trigger);
         Put_U8(*slot1, 0);
         Put_U8(*slot1, (uint32_t)s.speed);
         Put_U8(*slot1, (uint32_t)h);
-        for (int i = 6; i < 14; i++)
+        Put_U8(*slot1, (uint32_t)s.lane_flags & 255);
+        Put_U8(*slot1, (uint32_t)s.corner_flags & 255);
+        Put_U8(*slot1, (uint32_t)s.section & 255);
+        for (int i = 9; i < 14; i++)
             Put_U8(*slot1, 0);
         Put_I16(*slot1, 0);
         if (vertex + 2 * (w + 1) > 65535) return "more vertices than a strip can index";
@@ -236,7 +393,7 @@ std::string Mk_Track_Slots(const Mk_Track& t, Bytes* slot1, Bytes* slot2) {
         Put_U8(*slot1, 0);
         for (int c = 0; c < w; c++) {
             Put_U8(*slot1, c < (int)s.surface.size() ? (uint32_t)s.surface[c] << 1 : 0);
-            Put_U8(*slot1, (uint32_t)h);
+            Put_U8(*slot1, c < (int)s.direction.size() ? (uint32_t)s.direction[c] & 255 : h);
             for (int i = 0; i < 12; i++)
                 Put_U8(*slot1, 0);
         }
@@ -261,14 +418,18 @@ int Mk_Bowl_Height(int level, int x, int z) {
         return depth * (outside - r) / (outside - inside);
     };
     switch (level) {
+    case 8: // a low mound in the middle
+        y += ramp(1000, 5000, 400);
+        break;
     case 9: // a shallow dish
         y += ramp(4000, 11000, -300);
         break;
-    case 10: // a sunken arena floor
-        y += ramp(9000, 11500, -1500);
+    case 10: // a sunken arena: the grid's ring on a gentle slope down to the floor, which a
+             // car at full throttle climbs out of again
+        y += ramp(8600, 12400, -550) - 850;
         break;
     case 11: // the pit in the middle: below -300 a car is wrecked
-        y += ramp(3000, 5500, -900);
+        y += ramp(2000, 4000, -900);
         break;
     default:
         break;

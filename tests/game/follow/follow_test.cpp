@@ -389,3 +389,36 @@ TEST_F(Follow, CoordinatesBeyondWhatACarCanHoldEndWithAnErrorNamingTheLevelAndTh
 }
 
 } // namespace
+
+// The drivers index the level's corner tables with a strip's corner mark: a mark past their
+// end ends the set-up naming the level and the strip; the last entry, and the braking rules'
+// column in the same nibble without a mark, are held.
+TEST(FollowCorners, AMarkPastTheLevelsCornerTablesEndsTheSetUpNamingTheLevelAndTheStrip) {
+    const struct {
+        int level, flags;
+        bool held;
+    } cases[] = {
+        {1, 3 << 4 | 4, true},   {1, 4 << 4 | 4, false}, {2, 1 << 4 | 4, true},
+        {2, 2 << 4 | 4, false},  {4, 5 << 4 | 4, true},  {5, 6 << 4 | 4, false},
+        {6, 15 << 4 | 4, false}, {7, 15 << 4 | 1, true}, {3, 15 << 4 | 11, true},
+    };
+    for (const auto& c : cases) {
+        Mk_Track t = Mk_Circuit(c.level);
+        const int strip = 12;
+        t.strips[strip].corner_flags = c.flags;
+        const u32 at = Mk_Strip_Offsets(t)[strip];
+        if (c.held) {
+            Load_Track(c.level, t);
+            EXPECT_EQ(Strip_At(at)->corner_flags, c.flags) << c.level;
+            continue;
+        }
+        const int entries = c.level == 1 ? 4 : c.level == 4 || c.level == 5 ? 6 : 2;
+        char message[120];
+        std::snprintf(message, sizeof message,
+                      "LEV%d\\LEVEL.DAT: strip at %u marks corner %d; the level's corner tables "
+                      "hold %d",
+                      c.level, at, c.flags >> 4, entries);
+        EXPECT_FATAL(Load_Track(c.level, t), "Init_Track_Follow_Data:", message);
+    }
+    current_level = 0;
+}

@@ -31,7 +31,10 @@ TEST_F(DemoGrid, ADemoRaceOnEveryLevelRunsToItsEndWithTwentyCarsOnTheGrid) {
         s.on_tick = keep_grid;
         Race_Log log = Race_Driver_Run(level, 1, s);
         EXPECT_EQ(log.result, 0) << level;
-        EXPECT_EQ(Race_Driver_Ticks(), 1501) << level;
+        // In a bowl the drivers' fights may end the race earlier, by its end count.
+        if (level < FIRST_BOWL_LEVEL || race_finished < 15) {
+            EXPECT_EQ(Race_Driver_Ticks(), 1501) << level;
+        }
         ASSERT_EQ(num_cars, 20);
         bool placed[MAX_CARS] = {};
         for (i32 i = 0; i < MAX_CARS; i++) {
