@@ -15,21 +15,28 @@ struct Mood {
     Rgb zenith, horizon, below;
 };
 
+// Colours on the palette's cube (steps of 48 from 8), so that every row of the gradient finds
+// a colour of the same hue.
 Mood mood(int level) {
     switch (level) {
     case 6: // night
-        return {{8, 8, 24}, {40, 40, 88}, {8, 8, 8}};
+        return {{8, 8, 56}, {56, 56, 104}, {8, 8, 8}};
     case 3: // grey haze, the fog's shade
-        return {{104, 104, 120}, {152, 152, 152}, {88, 88, 88}};
+        return {{104, 104, 104}, {152, 152, 152}, {104, 104, 104}};
     case 4: // dark haze
-        return {{24, 24, 40}, {56, 56, 72}, {24, 24, 24}};
+        return {{8, 8, 8}, {56, 56, 56}, {8, 8, 8}};
     default:
-        return {{40, 88, 200}, {184, 216, 248}, {104, 120, 104}};
+        return {{56, 104, 200}, {152, 200, 248}, {104, 152, 104}};
     }
 }
 
+// The colour a of the way t toward b, each channel at the nearest level of the palette's cube
+// (the sky is seen magnified: bands look better than a dither).
 uint8_t mix(const Palette& pal, Rgb a, Rgb b, double t) {
-    auto m = [t](int x, int y) { return (int)std::lround(x + (y - x) * t); };
+    auto m = [&](int x, int y) {
+        const double c = (x + (y - x) * t - 8) / 48;
+        return 8 + 48 * std::clamp((int)std::lround(c), 0, 5);
+    };
     return (uint8_t)Palette_Nearest(pal, m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), true);
 }
 
@@ -49,7 +56,8 @@ Texture_Image Mk_Sky_Image(int level, const Palette& pal) {
         else if (v < CAP_ROWS + 4 * UPPER_ROWS)
             c = mix(pal, m.zenith, m.horizon, (v - CAP_ROWS) / (4.0 * UPPER_ROWS - 1));
         else if (v < SKY_H - FLOOR_ROWS)
-            c = mix(pal, m.horizon, m.below, (v - CAP_ROWS - 4 * UPPER_ROWS) / (4.0 * LOWER_ROWS));
+            c = mix(pal, m.horizon, m.below,
+                    (v - CAP_ROWS - 4 * UPPER_ROWS + 1) / (4.0 * LOWER_ROWS));
         else
             c = mix(pal, m.below, m.below, 0);
         std::fill(t.pixels.begin() + v * SKY_W, t.pixels.begin() + (v + 1) * SKY_W, c);
@@ -143,8 +151,9 @@ std::vector<Texture_Image> Mk_Presentation_Sprites(const Palette& pal) {
                 double a = g.ring > 0 ? 1 - std::fabs(r - g.ring) * 5 : 1 - r;
                 if (g.ring == 0 && r < 0.35) a = 1;
                 a = std::clamp(a, 0.0, 1.0);
+                // Added to the screen: the dark surround is index 0, which adds least.
                 t.pixels[y * g.size + x] = (uint8_t)Palette_Nearest(
-                    pal, (int)(g.colour.r * a), (int)(g.colour.g * a), (int)(g.colour.b * a), true);
+                    pal, (int)(g.colour.r * a), (int)(g.colour.g * a), (int)(g.colour.b * a));
             }
         out.push_back(t);
     }
