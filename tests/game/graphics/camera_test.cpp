@@ -300,6 +300,65 @@ TEST_F(Chase_Barrier, ZeroDivisorLeavesTheEye) {
     EXPECT_EQ(camera_loft, 32);
 }
 
+// Near the bowl wall the yaw steers to look along it (steps of 700 per unit of angle instead
+// of the 250 of the lag), from an eye 500 inside the wall until the eye is 2000 inside it.
+TEST_F(Camera, BowlWallSteeringAndItsHysteresis) {
+    grid(LEVEL_COLOSSEUM); // wall radius 14990
+    Running_Race_Start_Sequence = 0;
+    const i32 heading = 2048 * 4096; // facing the centre from +z: the eye lies outward
+    const struct {
+        i32 z;         // car 0 on the z axis; the eye about 1024 further out
+        bool steering; // this tick's yaw step is the wall's
+        i32 collision; // camera_collision after the tick
+    } steps[] = {
+        {13000, false, 0}, // eye 14020: more than 500 inside
+        {13600, true, 1},  // eye 14620: within 500 of the wall
+        {12500, true, 1},  // eye 13520: still steering until 2000 inside
+        {11500, true, 0},  // eye 12520: this tick steers, then it stops
+        {11500, false, 0},
+    };
+    for (const auto& s : steps) {
+        car[0].position = {0, 0, s.z, 0};
+        car_fd[0].position = car[0].position;
+        car_handling[0].ang.vy = heading;
+        car_handling[0].fwd_speed = 0;
+        const i32 yaw = heading + 100 * 4096;
+        camera_mode.yaw = yaw;
+        Car_Camera(0);
+        const i32 step = camera_mode.yaw - yaw;
+        if (s.steering) {
+            EXPECT_EQ(step % 700, 0) << s.z;
+            EXPECT_NE(step, 0) << s.z;
+        } else {
+            EXPECT_EQ(step, -100 * 250) << s.z;
+        }
+        EXPECT_EQ(camera_collision, s.collision) << s.z;
+    }
+}
+
+// The bonnet camera sits 80 over the car and looks along its nose, upright, whatever the
+// heading and pitch.
+TEST_F(Camera, BonnetCameraLooksAlongTheNose) {
+    grid(LEVEL_CAPRIO_COUNTY);
+    camera_mode.view_mode = VIEW_BONNET;
+    for (i32 heading : {0, 700, 1024, 2048, 3500})
+        for (i32 pitch : {0, 200, -300}) {
+            SVector a = {(i16)pitch, (i16)heading, 0, 0};
+            Calc_Object_Matrix(&car[0].rotation, &a);
+            car[0].position = {1000, 50, -2000, 0};
+            Car_Camera(0);
+            EXPECT_EQ(eye().vx, 1000);
+            EXPECT_EQ(eye().vy, 130);
+            EXPECT_EQ(eye().vz, -2000);
+            // The car's nose and roof in the world, and the camera's forward and screen-down rows.
+            const Matrix& r = car[0].rotation;
+            for (i32 i = 0; i < 3; i++) {
+                EXPECT_NEAR(world_matrix.m[2][i], r.m[i][2], 40) << heading << " " << pitch;
+                EXPECT_NEAR(world_matrix.m[1][i], -r.m[i][1], 40) << heading << " " << pitch;
+            }
+        }
+}
+
 // Level 11: a car fallen below y -100 turns a bonnet view into a chase view from where it fell,
 // which then stays put and watches the car.
 TEST_F(Camera, DeathBowlPitKeepsTheEyeWhereTheCarFell) {
