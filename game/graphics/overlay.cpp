@@ -1,9 +1,14 @@
 #include "game/graphics/overlay.h"
+#include "engine/graphics/sprite.h"
 #include "engine/sound/sound.h"
 #include "game/game.h"
+#include "game/initcode/init.h"
 #include "game/sound/soundfx.h"
 
-void Init_Overlays() {}
+// Every sprite of the race is looked up in the table of level data slot 3.
+void Init_Overlays() {
+    Load_Sprite_Info((i32*)Level_Slot(3), Level_Slot_Room(3), "LEVEL.DAT");
+}
 
 void Update_Race_CountDown() {
     if (Race_On == -50 || Running_Race_Start_Sequence != 0) return;

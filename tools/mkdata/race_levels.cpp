@@ -3,6 +3,7 @@
 #include "tools/mkdata/level_data.h"
 #include "tools/mkdata/palette.h"
 #include "tools/mkdata/shapes.h"
+#include "tools/mkdata/sky_art.h"
 #include "tools/mkdata/sprites.h"
 #include "tools/mkdata/textures.h"
 #include "tools/mkdata/car_models.h"
@@ -143,6 +144,11 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         tex.push_back(image(
             names[i], 16, 16,
             (uint8_t)Palette_Nearest(pal, 8 + 24 * (i % 10), 248 - 16 * (i % 15), 128, true)));
+    if (level != 15) {
+        tex.push_back(Mk_Sky_Image(level, pal));
+        for (const Texture_Image& t : Mk_Presentation_Sprites(pal))
+            tex.push_back(t);
+    }
     TRY(Texture_Pack(tex, 0, 4), dir + " textures");
     std::vector<Bytes> tx_files;
     TRY(Texture_Files(tex, 256 * 1024, &tx_files), dir + " texture files");
@@ -163,6 +169,11 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
     const Texture_Image& g = tex[0];
     std::vector<Texture_Def_Desc> defs = {
         Texture_Def_Rect(g.y / MK_PAGE_SIDE, g.x, g.y % MK_PAGE_SIDE, g.w, g.h)};
+    const int first_sky_def = (int)defs.size();
+    for (const Texture_Image& t : tex)
+        if (t.name == "SKY")
+            for (const Texture_Def_Desc& d : Mk_Sky_Defs(t))
+                defs.push_back(d);
     std::vector<Bytes> slots(MK_LEVEL_SLOTS);
     slots[MK_SLOT_TEXTURE_DEFS] = Texture_Defs_File(defs);
     auto shape = [&](int slot, const Shape_Desc& s) {
@@ -197,7 +208,7 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         for (int slot : {5, 6, 18, 21, 22})
             PASS_ON(shape(slot, square(97, 0, lit_text_quad)));
         for (int slot = 7; slot <= 14; slot++)
-            PASS_ON(shape(slot, square(1250, 1250, text_quad)));
+            PASS_ON(shape(slot, Mk_Sky_Piece(slot - 7, first_sky_def)));
         PASS_ON(shape(15, Mk_Car_Model(MK_CAR_LOW, 0, 0)));
         PASS_ON(shape(16, Mk_Car_Model(MK_CAR_MID, 0, 0)));
         PASS_ON(shape(17, Mk_Car_Model(MK_CAR_HIGH, 0, 0)));
