@@ -2,6 +2,7 @@
 #include "tools/mkdata/checks.h"
 #include "tools/mkdata/level_data.h"
 #include "tools/mkdata/palette.h"
+#include "tools/mkdata/scenery.h"
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sky_art.h"
 #include "tools/mkdata/sprites.h"
@@ -85,6 +86,47 @@ Shape_Desc square(int half, int z, int type) {
     return s;
 }
 
+// A box of half sizes (x, y, z) round the origin, its six faces lit, facing out.
+Shape_Desc solid(int hx, int hy, int hz, int type, int texture) {
+    Shape_Desc s;
+    for (int i = 0; i < 8; i++)
+        s.points.push_back({i & 1 ? hx : -hx, i & 2 ? hy : -hy, i & 4 ? hz : -hz});
+    s.normals = {{4096, 0, 0},  {-4096, 0, 0}, {0, 4096, 0},
+                 {0, -4096, 0}, {0, 0, 4096},  {0, 0, -4096}};
+    // Per face: top-left, bottom-left, top-right, bottom-right seen from outside, and its normal.
+    const int faces[6][5] = {{7, 5, 3, 1, 0}, {2, 0, 6, 4, 1}, {6, 7, 2, 3, 2},
+                             {1, 5, 0, 4, 3}, {6, 4, 7, 5, 4}, {3, 1, 2, 0, 5}};
+    Shape_Group g;
+    g.type = type;
+    for (const auto& q : faces) {
+        Shape_Face f;
+        for (int i = 0; i < 4; i++)
+            f.index[i] = q[i];
+        f.normal = q[4];
+        f.texture = texture;
+        g.faces.push_back(f);
+    }
+    s.groups.push_back(g);
+    return s;
+}
+
+// The strips the cars start on, by level (the grid's slots, front first).
+std::vector<int> grid_strips(int level, int main_strips) {
+    std::vector<int> g;
+    const int front[8] = {0, 266, 0, 0, 0, 22, 242, 449};
+    if (level >= 2 && level <= 4) {
+        for (int i = 19; i >= 0; i--)
+            g.push_back(main_strips + i);
+    } else {
+        for (int i = 0; i < (level == 7 ? 16 : 20); i++)
+            g.push_back(front[level] - i);
+        if (level == 7)
+            for (int i = 3; i >= 0; i--)
+                g.push_back(main_strips + i);
+    }
+    return g;
+}
+
 // A car model: points on the car's box and one lit-pict triangle group and one lit-pict quad
 // group of the sizes the paint lists address.
 Shape_Desc car_model(int points, int triangles, int quads) {
@@ -148,6 +190,8 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         tex.push_back(Mk_Sky_Image(level, pal));
         for (const Texture_Image& t : Mk_Presentation_Sprites(pal))
             tex.push_back(t);
+        for (const Texture_Image& t : Mk_Scenery_Images(pal))
+            tex.push_back(t);
     }
     TRY(Texture_Pack(tex, 0, 4), dir + " textures");
     std::vector<Bytes> tx_files;
@@ -174,6 +218,26 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         if (t.name == "SKY")
             for (const Texture_Def_Desc& d : Mk_Sky_Defs(t))
                 defs.push_back(d);
+    // The scenery's pictures and the animated sprites shown on scenery faces.
+    auto def_of = [&](const std::string& name) {
+        for (const Texture_Image& t : tex)
+            if (t.name == name) {
+                defs.push_back(
+                    Texture_Def_Rect(t.y / MK_PAGE_SIDE, t.x, t.y % MK_PAGE_SIDE, t.w, t.h));
+                return (int)defs.size() - 1;
+            }
+        return 0;
+    };
+    Mk_Scenery_Textures scenery_tex = {def_of("ASPHALT"),  def_of("KERB"),  def_of("LINE"),
+                                       def_of("GRASS"),    def_of("WALL"),  def_of("TREE"),
+                                       def_of("BUILDING"), def_of("STAND"), def_of("ROOF"),
+                                       def_of("CONCRETE"), def_of("RAIL")};
+    std::vector<int> animated;
+    for (const char* base :
+         {"VIDANI1", "DUMBB", "DUMBA", "DOLLAR", "SAFENEON", "CASNEON", "ZADRV", "J", "TWIST1",
+          "TWIST2", "GOSEDUMB", "DUMB1", "DUMB2", "DUMB3", "FLAMDUMB"})
+        for (const std::string& nm : names)
+            if (nm == base) animated.push_back(def_of(base));
     std::vector<Bytes> slots(MK_LEVEL_SLOTS);
     slots[MK_SLOT_TEXTURE_DEFS] = Texture_Defs_File(defs);
     auto shape = [&](int slot, const Shape_Desc& s) {
@@ -189,24 +253,43 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         spr = sprite_table;
     } else {
         Bytes s1, s2, s0;
+        Mk_Scenery_Stats st;
         if (level < 8) {
-            const Mk_Track track = Mk_Circuit(level);
+            Mk_Track track = Mk_Circuit(level);
             TRY(Mk_Track_Check(track), dir + " strips");
+            TRY(Mk_Circuit_Scenery(level, &track, grid_strips(level, track.main_strips),
+                                   scenery_tex, animated, (int)defs.size(), &s0, &st),
+                dir + " scenery");
             TRY(Mk_Track_Slots(track, &s1, &s2), dir + " strips");
-        } else
+        } else {
             Mk_Bowl_Slots(level, &s1, &s2);
-        // One scenery block entry: an empty block (bowls) or an empty stream that no strip
-        // ever asks for (circuits).
-        Put_U32(s0, 4);
-        Put_U32(s0, 0);
+            TRY(Mk_Bowl_Scenery(level, scenery_tex, animated, (int)defs.size(), &s0, &st),
+                dir + " scenery");
+        }
+        Manifest_Add(*manifest, "scenery",
+                     dir + " blocks " + std::to_string(st.blocks) + " objects " +
+                         std::to_string(st.objects) + " faces " + std::to_string(st.faces) +
+                         " resident_max " + std::to_string(st.resident_max));
         slots[0] = s0;
         slots[1] = s1;
         slots[2] = s2;
         slots[3] = sprite_table;
         const int lit_text_tri = FAMILY_3PT_TEXT * 4 + MK_FACE_LIT;
         const int lit_text_quad = FAMILY_4PT_TEXT * 4 + MK_FACE_LIT;
-        for (int slot : {5, 6, 18, 21, 22})
+        for (int slot : {5, 6, 18})
             PASS_ON(shape(slot, square(97, 0, lit_text_quad)));
+        // Slots 21 and 22: the cowboy's head and cigar on level 1, the coaster's front car
+        // and its other cars on level 4.
+        if (level == 1) {
+            PASS_ON(shape(21, solid(700, 800, 650, lit_text_quad, scenery_tex.building)));
+            PASS_ON(shape(22, solid(60, 60, 400, lit_text_quad, scenery_tex.roof)));
+        } else if (level == 4) {
+            PASS_ON(shape(21, solid(260, 220, 420, lit_text_quad, scenery_tex.kerb)));
+            PASS_ON(shape(22, solid(260, 180, 380, lit_text_quad, scenery_tex.rail)));
+        } else {
+            for (int slot : {21, 22})
+                PASS_ON(shape(slot, square(97, 0, lit_text_quad)));
+        }
         for (int slot = 7; slot <= 14; slot++)
             PASS_ON(shape(slot, Mk_Sky_Piece(slot - 7, first_sky_def)));
         PASS_ON(shape(15, Mk_Car_Model(MK_CAR_LOW, 0, 0)));

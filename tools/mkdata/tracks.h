@@ -14,7 +14,8 @@ struct Mk_Strip {
     int type = 1, trigger = 0, speed = 40;
     std::vector<Mk_Vertex> row0, row1;
     int next = 0, prev = 0, branch = -1;
-    std::vector<int> surface; // surface type of each column; none given: all 0
+    std::vector<int> surface;                // surface type of each column; none given: all 0
+    int block_load = -1, block_release = -1; // scenery blocks entered and left forward
 };
 
 // Surface types of the cells: tarmac and loose ground.

@@ -1,5 +1,6 @@
 // Whole races on the sample data watched through the chase camera, with car 0 driven through
 // the pad: where the eye stays while the car laps, and the view turning about when it backs.
+#include "engine/graphics/draw.h"
 #include "engine/padstuff/p_remap.h"
 #include "engine/system/mem.h"
 #include "game/follow/follow.h"
@@ -27,7 +28,8 @@ struct Eye_Watch {
     i32 outside = 0;  // beyond the road's outer edges
     i32 in_front = 0; // ahead of the car's middle
     i32 reverse_ticks = 0, turned_after = -1, backing = 0;
-    double path = 0; // ground the car covered
+    i32 frames = 0, no_sky = 0; // drawn frames, and those without sky in the back slot
+    double path = 0;            // ground the car covered
     Vector last = {};
 };
 
@@ -74,6 +76,10 @@ void on_tick() {
 }
 
 void on_frame() {
+    if (watch.go >= 0) {
+        watch.frames++;
+        if (cdb->ot[otsize - 1] == OT_END_OF_SLOT) watch.no_sky++;
+    }
     if (backing_run && watch.go >= 0 && Race_Driver_Ticks() - watch.go > 20) {
         drive_pad::press(&pad, PAD_SQUARE); // brake, then back
         return;
@@ -104,7 +110,7 @@ struct Chase_Race : ::testing::Test {
 
 // Driving round, the eye keeps 1024 behind the car across the ground (nearer only where a
 // barrier holds it), at least 240 over the car and over the ground beneath it, and inside the
-// barriers.
+// barriers; every frame draws the sky behind everything.
 TEST_F(Chase_Race, TheEyeFollowsBehindAboveTheGroundInsideTheBarriers) {
     for (i32 level : {LEVEL_CAPRIO_COUNTY, LEVEL_PINE_HILLS}) {
         SCOPED_TRACE(testing::Message() << "LEV" << level);
@@ -117,6 +123,8 @@ TEST_F(Chase_Race, TheEyeFollowsBehindAboveTheGroundInsideTheBarriers) {
         EXPECT_EQ(w.low, 0);
         EXPECT_EQ(w.outside, 0);
         EXPECT_EQ(w.in_front, 0);
+        EXPECT_GT(w.frames, 100);
+        EXPECT_EQ(w.no_sky, 0);
     }
 }
 
