@@ -2,7 +2,10 @@
 // on the headless host's virtual clock, so it runs as fast as the machine goes. Reports drawn
 // frames and game ticks per second of processor time (steadier than wall time on a busy machine).
 #include "engine/system/mem.h"
+#include "game/handling/handling.h"
+#include "game/sound/soundfx.h"
 #include "tools/drive_pad.h"
+#include "tools/melee_pad.h"
 #include "tools/race_start.h"
 
 #include <benchmark/benchmark.h>
@@ -95,6 +98,65 @@ void BM_Driven(benchmark::State& state, i32 level) {
     if (distance < 100000) state.SkipWithError("car 0 covered under 100,000 units");
 }
 
+// Bowl 8 with all twenty cars steered at the centre at full throttle, car 0 through the pad,
+// for a minute of race time after the start or until the race ends. Reports ticks per second,
+// the car-to-car contacts (total_collisions) and the cars wrecked per race; a melee without a
+// collision is refused.
+constexpr i32 MELEE_TICKS = 60 * 50;
+Drive_Pad melee_pad_state;
+i32 melee_after_go = 0;
+i32 melee_seen = 0; // total_collisions at the end of the last tick
+i64 melee_collisions = 0;
+
+void melee_tick() {
+    ticks++;
+    // Counted by what total_collisions gained over each tick, so a clear by the commentary
+    // loses nothing counted before it.
+    if (total_collisions < melee_seen) melee_seen = 0;
+    melee_collisions += total_collisions - melee_seen;
+    melee_seen = total_collisions;
+    if (Race_On > 0) return;
+    if (++melee_after_go >= MELEE_TICKS) quit_flag = 1;
+}
+
+void melee_frame() {
+    frames++;
+    Melee_Pad_Frame(&melee_pad_state);
+}
+
+void BM_Melee(benchmark::State& state, i32 level) {
+    Race_Place place;
+    std::string error = Race_Start(ARENA_DATA_DIR "/DIRINFO", &place);
+    if (!error.empty()) state.SkipWithError(error.c_str());
+    frames = ticks = 0;
+    i64 collisions = 0, wrecked = 0, races = 0;
+    for (auto _ : state) {
+        Race_Setup(level, 0, 0);
+        melee_pad_state = Drive_Pad{};
+        melee_after_go = melee_seen = 0;
+        melee_collisions = 0;
+        total_collisions = 0;
+        Srand(1);
+        race_tick_probe = melee_tick;
+        race_frame_probe = melee_frame;
+        race_controls_probe = Melee_Controls;
+        Play_Game();
+        Drive_Pad_Release(&melee_pad_state);
+        Race_Done();
+        collisions += melee_collisions;
+        for (i32 i = 0; i < num_cars; i++)
+            wrecked += car_handling[i].wrecked != 0;
+        races++;
+    }
+    Race_Stop(place);
+    state.counters["ticks_per_s"] = benchmark::Counter((double)ticks, benchmark::Counter::kIsRate);
+    const double per_race = races > 0 ? 1.0 / (double)races : 0;
+    state.counters["collisions"] = (double)collisions * per_race;
+    state.counters["wrecked"] = (double)wrecked * per_race;
+    if (collisions == 0) state.SkipWithError("the melee had no collision");
+}
+
+BENCHMARK_CAPTURE(BM_Melee, melee_level8, LEVEL_COLOSSEUM)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Driven, driven_level5, LEVEL_CAPRIO_COUNTY)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Driven, driven_level8, LEVEL_COLOSSEUM)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Timedemo, circuit_level5, LEVEL_CAPRIO_COUNTY)->Unit(benchmark::kMillisecond);

@@ -41,6 +41,7 @@ Follow_Data* camera_fd_pt = &car_fd[0];
 
 void (*race_tick_probe)() = nullptr;
 void (*race_frame_probe)() = nullptr;
+void (*race_controls_probe)() = nullptr;
 
 // The system's millisecond tick count.
 static u32 GetTickCount() {
@@ -63,6 +64,7 @@ static void Race_Tick(i32* demo_counter) {
             for (i32 i = 1; i < num_cars; i++)
                 AI_Com_Server(i);
         }
+        if (race_controls_probe) race_controls_probe();
     }
     for (i32 i = 0; i < num_cars; i++)
         Car_Movement(i);

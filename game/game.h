@@ -25,3 +25,6 @@ i32 Play_Game();
 // presentation. Null in the game.
 extern void (*race_tick_probe)();
 extern void (*race_frame_probe)();
+// Called in every tick of the race after the pad and the computer drivers have set the
+// controls and before the cars move; null in the game.
+extern void (*race_controls_probe)();

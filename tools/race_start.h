@@ -6,7 +6,9 @@
 #include "engine/graphics/draw.h"
 #include "engine/padstuff/p_remap.h"
 #include "engine/system/system.h"
+#include "game/debris/debris.h"
 #include "game/game.h"
+#include "game/graphics/drawcar.h"
 #include "game/handling/info.h"
 #include "game/initcode/init.h"
 #include "game/racetype.h"
@@ -62,7 +64,13 @@ inline void Race_Stop(const Race_Place& place) {
     std::error_code ec;
     if (!place.home.empty()) fs::current_path(place.home, ec);
     if (!place.folder.empty()) fs::remove_all(place.folder, ec);
-    race_tick_probe = race_frame_probe = nullptr;
+    race_tick_probe = race_frame_probe = race_controls_probe = nullptr;
+    // The race's model objects go with its level data and packets.
+    for (Object* models : car_object)
+        models[0] = models[1] = {};
+    for (Object* parts : {wheeloff_object, bonnetoff_object, bootoff_object})
+        for (i32 i = 0; i < PART_OBJECTS; i++)
+            parts[i] = {};
 }
 
 // The set-up globals of a race as the race launch leaves them: the level, demo or replay,
@@ -79,7 +87,7 @@ inline void Race_Setup(i32 level, i32 demo, i32 replay) {
 
 // After Play_Game: no probes, and neither a demo nor a replay.
 inline void Race_Done() {
-    race_tick_probe = race_frame_probe = nullptr;
+    race_tick_probe = race_frame_probe = race_controls_probe = nullptr;
     demo_mode = 0;
     Replay_Mode = 0;
 }

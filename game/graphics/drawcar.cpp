@@ -1,5 +1,6 @@
 #include "game/graphics/drawcar.h"
 #include "engine/system/debug.h"
+#include "game/handling/carstuff.h"
 #include "game/initcode/init.h"
 
 #include <cstdio>
@@ -32,6 +33,7 @@ void Draw_Player_Car(i32) {}
 void Bonnet_Smoke(i32) {}
 
 void Init_Car_Graphics() {
+    Init_Car_Cluts();
     Shape* low = car_shape(SLOT_LOW_CAR);
     Shape* mid = car_shape(SLOT_MID_CAR);
     Shape* high = car_shape(SLOT_HIGH_CAR);
@@ -44,14 +46,24 @@ void Init_Car_Graphics() {
     const i32 p = current_player_car;
     Create_Object(&car_object[p][0], high);
     Create_Object(&car_object[p][1], mid);
+    Change_Clut(p, p, 0);
     for (i32 i = 0; i < num_cars && i < MAX_CARS; i++) {
         if (i == p) continue;
         Create_Object(&car_object[i][0], low);
         Create_Object(&car_object[i][1], mid);
+        Change_Clut(i, i, 1);
+        Change_Clut(i, i, 2);
     }
     for (i32 i = 0; i < num_cars && i < MAX_CARS; i++) {
         if (i == p) continue;
         std::memset(car_vertices[i], 0, sizeof car_vertices[i]);
         std::memcpy(car_vertices[i], Shape_Points(mid), (size_t)points * sizeof(SVector));
+    }
+    Init_Car_Doors();
+    for (i32 i = 0; i < num_cars && i < MAX_CARS; i++) {
+        Change_Door(i, i, 0, 0, 0);
+        Change_Door(i, i, 0, 1, 0);
+        Change_Door(i, i, 1, 0, 0);
+        Change_Door(i, i, 1, 1, 0);
     }
 }

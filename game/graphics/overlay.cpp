@@ -4,10 +4,15 @@
 #include "game/game.h"
 #include "game/initcode/init.h"
 #include "game/sound/soundfx.h"
+#include "game/racetype.h"
 
-// Every sprite of the race is looked up in the table of level data slot 3.
+#include <cstdio>
+
+// The level's sprite table (slot 3) is published first: every race lookup by name uses it.
 void Init_Overlays() {
-    Load_Sprite_Info((i32*)Level_Slot(3), Level_Slot_Room(3), "LEVEL.DAT");
+    char name[20];
+    std::snprintf(name, sizeof name, "LEV%X\\LEVEL.DAT", (unsigned)current_level);
+    Load_Sprite_Info((i32*)Level_Slot(3), Level_Slot_Room(3), name);
 }
 
 void Update_Race_CountDown() {

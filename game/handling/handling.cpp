@@ -6,6 +6,7 @@
 #include "game/handling/ai.h"
 #include "game/handling/info.h"
 #include "game/handling/barrclsn.h"
+#include "game/handling/carclsn.h"
 #include "game/handling/collsn3d.h"
 #include "game/handling/suspensn.h"
 #include "game/graphics/sparking.h"
@@ -189,6 +190,10 @@ void Init_Cars() {
     Now_Timing_Lap = 1;
     Timing_Pulse = 0;
     Timing_Delay = 0;
+    // Every hit record closed, not only those of this race's cars: one left open by an earlier
+    // race would pay its attacker in this one.
+    for (Hit_Record& r : PointyBits)
+        r = {};
     for (i32 i = 0; i < num_cars; i++)
         InitialiseAI(i);
     Init_Car_Graphics();

@@ -25,6 +25,7 @@ void Load_Game_Vags() {
 i32 commentating = 0;
 i32 fx_7 = 0;
 i32 fx_18 = 0;
+i32 total_collisions = 0;
 
 void InitialiseSound() {}
 void Player_Commentary() {}

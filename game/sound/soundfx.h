@@ -33,9 +33,10 @@ enum Sound_Sample {
 
 // The 64 sample descriptors of the game's bank, as loaded.
 extern SampleDesc sample_bank[MAX_SOUND_SAMPLES];
-extern i32 commentating; // ticks the voice channel stays reserved; 0 free
-extern i32 fx_7;         // rest of the barrier remarks
-extern i32 fx_18;        // rest of the skid sound
+extern i32 commentating;     // ticks the voice channel stays reserved; 0 free
+extern i32 fx_7;             // rest of the barrier remarks
+extern i32 fx_18;            // rest of the skid sound
+extern i32 total_collisions; // car-to-car impacts since the commentary last looked
 
 void Load_Game_Vags();
 void InitialiseSound();

@@ -1,5 +1,9 @@
 #include "tests/game/race_driver.h"
+#include "game/handling/carclsn.h"
+#include "game/handling/handling.h"
 #include "tools/race_start.h"
+
+#include <cstddef>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,7 @@ Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& s, i32 replay) 
     ticks_in_frame = total_ticks = frame_started = 0;
     releases.clear();
     Race_Setup(level, demo, replay);
+    num_cars = s.cars;
     race_tick_probe = on_tick;
     race_frame_probe = on_frame;
     log.result = Play_Game();
@@ -91,4 +96,42 @@ i32 Race_Driver_Ticks() {
 }
 i32 Race_Driver_Frames() {
     return log_ ? log_->frames : 0;
+}
+
+namespace {
+
+struct Fnv {
+    u64 h = 14695981039346656037ull;
+    void add(const void* p, size_t n) {
+        for (size_t i = 0; i < n; i++) {
+            h ^= ((const u8*)p)[i];
+            h *= 1099511628211ull;
+        }
+    }
+};
+
+} // namespace
+
+u64 Race_Hash() {
+    Fnv x;
+    for (i32 i = 0; i < MAX_CARS; i++) {
+        const Car_Pose& c = car[i];
+        for (const Car_Wheel& w : c.wheel) {
+            x.add(&w.centre, sizeof w.centre);
+            x.add(&w.rotation, sizeof w.rotation);
+        }
+        x.add(&c.position, sizeof c.position);
+        x.add(&c.rotation, sizeof c.rotation);
+        x.add(&c.takeoff_rotation, sizeof c.takeoff_rotation);
+        x.add(&c.angles, sizeof c.angles);
+        const Handling_Data& h = car_handling[i];
+        x.add(&h, offsetof(Handling_Data, no_fly_ticks) + sizeof h.no_fly_ticks);
+        x.add(&h.ai_count,
+              offsetof(Handling_Data, barrier_hit) - offsetof(Handling_Data, ai_count));
+        x.add(&h.barrier_hit, 4);
+        x.add(&car_fd[i], sizeof car_fd[i]);
+        x.add(&PointyBits[i], sizeof PointyBits[i]);
+        x.add(&car_info[i], sizeof car_info[i]);
+    }
+    return x.h;
 }

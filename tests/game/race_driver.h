@@ -26,6 +26,7 @@ struct Race_Script {
     std::vector<Key_Press> presses;
     void (*on_tick)() = nullptr;  // after every tick
     void (*on_frame)() = nullptr; // after every drawn frame
+    i32 cars = 20;                // num_cars of the race
 };
 
 // What the race did.
@@ -37,10 +38,15 @@ struct Race_Log {
     std::vector<i32> measured;   // frames whose start measured frame_skip
 };
 
-// Sets the race set-up globals as the race launch does (level, demo or replay, 20 cars, the
-// racing pad type recorded) and runs Play_Game under the script.
+// Sets the race set-up globals as the race launch does (level, demo or replay, the script's
+// number of cars, the racing pad type recorded) and runs Play_Game under the script.
 Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& script, i32 replay = 0);
 
 // Ticks run so far in the race being driven, and drawn frames so far.
 i32 Race_Driver_Ticks();
 i32 Race_Driver_Frames();
+
+// 64-bit FNV-1a over the simulation's state of every car: pose, dynamics (without the driver's
+// list pointers), follow record, hit record and race record. Left out: the drawer's packets
+// and the wheel spin, which starts wherever the wheel drawing's set-up leaves it.
+u64 Race_Hash();

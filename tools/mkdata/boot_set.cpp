@@ -140,14 +140,7 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     // glyphs of FONT and FONT2 through other CLUTs) and the menu pictures.
     std::vector<Sprite_Entry> sprites;
     auto sprite = [&](const std::string& name, const Texture_Image& t, int clut) {
-        Sprite_Entry s;
-        s.name = name;
-        s.tx = t.x;
-        s.ty = t.y;
-        s.tw = t.w;
-        s.th = t.h;
-        s.cy = clut;
-        sprites.push_back(s);
+        sprites.push_back(Sprite_Of_Image(name, t, 0, clut));
     };
     sprite("HELMET", find("HELMET"), CLUT_ART);
     sprite("FONT", find("FONT"), CLUT_FONT);

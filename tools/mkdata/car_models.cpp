@@ -162,6 +162,19 @@ const std::vector<Mk_Car_Point>& Mk_Car_Fixed_Points(Mk_Car_Detail detail) {
 }
 
 Shape_Desc Mk_Car_Model(Mk_Car_Detail detail, int texture, int clut) {
+    Mk_Car_Skin skin;
+    skin.tris.assign((size_t)MK_CAR_TRIANGLES[detail], texture);
+    skin.quads.assign((size_t)MK_CAR_QUADS[detail], texture);
+    skin.rest = texture;
+    skin.clut = clut;
+    return Mk_Car_Model(detail, skin);
+}
+
+Shape_Desc Mk_Car_Model(Mk_Car_Detail detail, const Mk_Car_Skin& skin) {
+    const int clut = skin.clut;
+    auto texture_of = [](const std::vector<int>& list, size_t i, int rest) {
+        return i < list.size() ? list[i] : rest;
+    };
     Body b =
         detail == MK_CAR_LOW ? loft(section_low, 6, 4, false) : loft(section_high, 10, 10, true);
     // The high model's last points run along the underside; nothing draws them.
@@ -205,9 +218,13 @@ Shape_Desc Mk_Car_Model(Mk_Car_Detail detail, int texture, int clut) {
     pict_quads.type = FAMILY_4PT_PICT * 4 + MK_FACE_LIT;
     rest.type = FAMILY_4PT_TEXT * 4 + MK_FACE_LIT;
     for (int i = 0; i < want_tris && i < (int)tris.size(); i++)
-        pict_tris.faces.push_back(face_of(b, tris[(size_t)i], texture, clut, &s.normals));
+        pict_tris.faces.push_back(face_of(
+            b, tris[(size_t)i], texture_of(skin.tris, (size_t)i, skin.rest), clut, &s.normals));
     for (; next < quads.size(); next++) {
-        Shape_Group& g = (int)pict_quads.faces.size() < want_quads ? pict_quads : rest;
+        const bool pict = (int)pict_quads.faces.size() < want_quads;
+        Shape_Group& g = pict ? pict_quads : rest;
+        const int texture =
+            pict ? texture_of(skin.quads, pict_quads.faces.size(), skin.rest) : skin.rest;
         g.faces.push_back(face_of(b, quads[next], texture, clut, &s.normals));
     }
     for (Shape_Group* g : {&pict_tris, &pict_quads, &rest})

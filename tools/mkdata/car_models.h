@@ -21,4 +21,14 @@ struct Mk_Car_Point {
 };
 const std::vector<Mk_Car_Point>& Mk_Car_Fixed_Points(Mk_Car_Detail detail);
 
+// The texture of every face: one entry per face of the lit-pict triangle and quad groups, one
+// texture for the rest of the body, and the CLUT id of every face.
+struct Mk_Car_Skin {
+    std::vector<int> tris, quads;
+    int rest = 0;
+    int clut = 0;
+};
+
+Shape_Desc Mk_Car_Model(Mk_Car_Detail detail, const Mk_Car_Skin& skin);
+// Every face with one texture.
 Shape_Desc Mk_Car_Model(Mk_Car_Detail detail, int texture, int clut);

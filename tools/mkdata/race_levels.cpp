@@ -8,9 +8,9 @@
 #include "tools/mkdata/sprites.h"
 #include "tools/mkdata/textures.h"
 #include "tools/mkdata/car_models.h"
+#include "tools/mkdata/car_paint.h"
 #include "tools/mkdata/tracks.h"
 
-#include <cmath>
 #include <cstdio>
 
 // Level 5's grid needs strips 3..23; the others are as long as the fixed tables of their
@@ -21,8 +21,6 @@ const int MK_CIRCUIT_STRIPS[8] = {0, 268, 637, 516, 595, 40, 244, 570};
 const int MK_RACE_LEVELS[11] = {5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
 
 namespace {
-
-constexpr double PI = 3.14159265358979323846;
 
 std::string level_dir(int level) {
     char name[8];
@@ -127,32 +125,6 @@ std::vector<int> grid_strips(int level, int main_strips) {
     return g;
 }
 
-// A car model: points on the car's box and one lit-pict triangle group and one lit-pict quad
-// group of the sizes the paint lists address.
-Shape_Desc car_model(int points, int triangles, int quads) {
-    Shape_Desc s;
-    for (int i = 0; i < points; i++) {
-        double a = 2 * PI * i / points;
-        s.points.push_back({(int)(186 * std::cos(a)), (i % 3 - 1) * 130, (int)(450 * std::sin(a))});
-    }
-    s.normals = {{0, 4096, 0}};
-    const int types[2] = {FAMILY_3PT_PICT * 4 + MK_FACE_LIT, FAMILY_4PT_PICT * 4 + MK_FACE_LIT};
-    const int counts[2] = {triangles, quads};
-    for (int k = 0; k < 2; k++) {
-        if (counts[k] == 0) continue;
-        Shape_Group g;
-        g.type = types[k];
-        for (int i = 0; i < counts[k]; i++) {
-            Shape_Face f;
-            for (int c = 0; c < 4; c++)
-                f.index[c] = (i + c) % points;
-            g.faces.push_back(f);
-        }
-        s.groups.push_back(g);
-    }
-    return s;
-}
-
 std::string check(const std::string& error, const std::string& what) {
     return error.empty() ? "" : what + ": " + error;
 }
@@ -175,7 +147,9 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
     uint8_t row8[256];
     for (int t = 0; t < 256; t++)
         row8[t] = (uint8_t)t;
-    const std::vector<Clut> cluts = {Clut_From_Row8(pal, row8)};
+    std::vector<Clut> cluts = {Clut_From_Row8(pal, row8)};
+    const bool race = level != 15;
+    if (race) Mk_Car_Cluts(pal, &cluts);
     const uint8_t ground = (uint8_t)Palette_Nearest(pal, 88, 88, 96, true);
 
     // One texture for every face, one picture per sprite name.
@@ -193,20 +167,17 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         for (const Texture_Image& t : Mk_Scenery_Images(pal))
             tex.push_back(t);
     }
+    const size_t plain = tex.size();
+    if (race) Mk_Car_Images(&tex);
     TRY(Texture_Pack(tex, 0, 4), dir + " textures");
     std::vector<Bytes> tx_files;
     TRY(Texture_Files(tex, 256 * 1024, &tx_files), dir + " texture files");
 
     std::vector<Sprite_Entry> sprites;
-    for (size_t i = 1; i < tex.size(); i++) {
-        Sprite_Entry s;
-        s.name = tex[i].name;
-        s.tx = tex[i].x;
-        s.ty = tex[i].y;
-        s.tw = tex[i].w;
-        s.th = tex[i].h;
-        sprites.push_back(s);
+    for (size_t i = 1; i < plain; i++) {
+        sprites.push_back(Sprite_Of_Image(tex[i].name, tex[i], 0, 0));
     }
+    if (race) TRY(Mk_Car_Sprites(tex, &sprites), dir + " car sprites");
     Bytes sprite_table;
     TRY(Sprite_Info_File(sprites, &sprite_table), dir + " sprites");
 
@@ -238,6 +209,8 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
           "TWIST2", "GOSEDUMB", "DUMB1", "DUMB2", "DUMB3", "FLAMDUMB"})
         for (const std::string& nm : names)
             if (nm == base) animated.push_back(def_of(base));
+    Mk_Car_Skins skins;
+    if (race) TRY(Mk_Car_Skin_Set(tex, &defs, &skins), dir + " car models");
     std::vector<Bytes> slots(MK_LEVEL_SLOTS);
     slots[MK_SLOT_TEXTURE_DEFS] = Texture_Defs_File(defs);
     auto shape = [&](int slot, const Shape_Desc& s) {
@@ -274,7 +247,6 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         slots[1] = s1;
         slots[2] = s2;
         slots[3] = sprite_table;
-        const int lit_text_tri = FAMILY_3PT_TEXT * 4 + MK_FACE_LIT;
         const int lit_text_quad = FAMILY_4PT_TEXT * 4 + MK_FACE_LIT;
         for (int slot : {5, 6, 18})
             PASS_ON(shape(slot, square(97, 0, lit_text_quad)));
@@ -292,18 +264,11 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         }
         for (int slot = 7; slot <= 14; slot++)
             PASS_ON(shape(slot, Mk_Sky_Piece(slot - 7, first_sky_def)));
-        PASS_ON(shape(15, Mk_Car_Model(MK_CAR_LOW, 0, 0)));
-        PASS_ON(shape(16, Mk_Car_Model(MK_CAR_MID, 0, 0)));
-        PASS_ON(shape(17, Mk_Car_Model(MK_CAR_HIGH, 0, 0)));
-        // Bonnet and boot lid: their painted groups are at least 16 triangles and 4 quads,
-        // and 6 quads.
-        Shape_Desc bonnet = car_model(24, 16, 4);
-        bonnet.groups[0].type = lit_text_tri;
-        bonnet.groups[1].type = lit_text_quad;
-        PASS_ON(shape(19, bonnet));
-        Shape_Desc boot = car_model(12, 0, 6);
-        boot.groups[0].type = lit_text_quad;
-        PASS_ON(shape(20, boot));
+        PASS_ON(shape(15, Mk_Car_Model(MK_CAR_LOW, skins.model[MK_CAR_LOW])));
+        PASS_ON(shape(16, Mk_Car_Model(MK_CAR_MID, skins.model[MK_CAR_MID])));
+        PASS_ON(shape(17, Mk_Car_Model(MK_CAR_HIGH, skins.model[MK_CAR_HIGH])));
+        PASS_ON(shape(19, Mk_Bonnet_Part(skins.bonnet, skins.clut)));
+        PASS_ON(shape(20, Mk_Boot_Part(skins.boot, skins.clut)));
     }
     Bytes dat = Level_Data_File(slots);
     Bytes pal_file = Palette_File(pal), clt = Clut_File(cluts);

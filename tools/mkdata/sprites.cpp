@@ -18,6 +18,18 @@ std::string Sprite_Check(const std::vector<Sprite_Entry>& sprites) {
     return "";
 }
 
+Sprite_Entry Sprite_Of_Image(const std::string& name, const Texture_Image& t, int cx, int cy) {
+    Sprite_Entry s;
+    s.name = name;
+    s.tx = t.x;
+    s.ty = t.y;
+    s.tw = t.w;
+    s.th = t.h;
+    s.cx = cx;
+    s.cy = cy;
+    return s;
+}
+
 std::string Sprite_Info_File(const std::vector<Sprite_Entry>& sprites, Bytes* out) {
     std::string error = Sprite_Check(sprites);
     if (!error.empty()) return error;

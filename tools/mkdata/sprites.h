@@ -9,6 +9,10 @@ struct Sprite_Entry {
     int cx = 0, cy = 0;                 // CLUT column, CLUT id
 };
 
+struct Texture_Image;
+// The sprite of a packed image's whole rectangle.
+Sprite_Entry Sprite_Of_Image(const std::string& name, const Texture_Image& t, int cx, int cy);
+
 // Names unique and short enough, each rectangle inside one page.
 std::string Sprite_Check(const std::vector<Sprite_Entry>& sprites);
 std::string Sprite_Info_File(const std::vector<Sprite_Entry>& sprites, Bytes* out);

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
-#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -67,8 +66,6 @@ bool inside_strip() {
                               &v[r1], 2 | 8) == 0;
 }
 
-u64 race_hash();
-
 void on_tick() {
     Watch& w = watch;
     const i32 t = now();
@@ -108,47 +105,12 @@ void on_tick() {
     w.widest = std::max(w.widest, (i64)std::sqrt((double)(x * x + z * z)));
     if (w.laps_wanted > 0 && (i32)w.laps.size() >= w.laps_wanted) quit_flag = 1;
     if (extra_tick) extra_tick();
-    if (w.go_tick >= 0 && t - w.go_tick == w.hash_after_go) w.hash = race_hash();
+    if (w.go_tick >= 0 && t - w.go_tick == w.hash_after_go) w.hash = Race_Hash();
     if (w.go_tick >= 0 && t - w.go_tick >= w.tick_limit) quit_flag = 1;
 }
 
 void on_frame() {
     Drive_Pad_Frame(&pad);
-}
-
-// 64-bit FNV-1a over the bytes of the simulation's car records. Left out: pointers, the
-// drawer's packets, and the wheel spin, which starts wherever the wheel drawing's set-up
-// leaves it.
-struct Hash {
-    u64 h = 14695981039346656037ull;
-    void add(const void* p, size_t n) {
-        for (size_t i = 0; i < n; i++) {
-            h ^= ((const u8*)p)[i];
-            h *= 1099511628211ull;
-        }
-    }
-};
-
-u64 race_hash() {
-    Hash x;
-    for (i32 i = 0; i < MAX_CARS; i++) {
-        const Car_Pose& c = car[i];
-        for (const Car_Wheel& w : c.wheel) {
-            x.add(&w.centre, sizeof w.centre);
-            x.add(&w.rotation, sizeof w.rotation);
-        }
-        x.add(&c.position, sizeof c.position);
-        x.add(&c.rotation, sizeof c.rotation);
-        x.add(&c.takeoff_rotation, sizeof c.takeoff_rotation);
-        x.add(&c.angles, sizeof c.angles);
-        const Handling_Data& h = car_handling[i];
-        x.add(&h, offsetof(Handling_Data, no_fly_ticks) + sizeof h.no_fly_ticks);
-        x.add(&h.ai_count,
-              offsetof(Handling_Data, barrier_hit) - offsetof(Handling_Data, ai_count));
-        x.add(&h.barrier_hit, 4);
-        x.add(&car_fd[i], sizeof car_fd[i]);
-    }
-    return x.h;
 }
 
 struct DrivenRace : ::testing::Test {
@@ -162,7 +124,7 @@ struct DrivenRace : ::testing::Test {
     // A normal race with car 0 on the controller; the race ends by itself or tick_limit ticks
     // after the start.
     static Race_Log run(i32 level, bool steer, i32 tick_limit, i32 laps_wanted = 0, i32 work_ms = 0,
-                        i32 hash_after_go = -1) {
+                        i32 hash_after_go = -1, i32 cars = MAX_CARS) {
         pad = Drive_Pad{};
         pad.steer = steer;
         watch = Watch{};
@@ -173,6 +135,7 @@ struct DrivenRace : ::testing::Test {
         s.work_ms = work_ms;
         s.on_tick = on_tick;
         s.on_frame = on_frame;
+        s.cars = cars;
         // The same set-up: the random numbers start alike too (they choose the fire budgets).
         Srand(1);
         Race_Log log = Race_Driver_Run(level, 0, s);
@@ -190,16 +153,17 @@ const std::vector<i32> circuits = {
 #endif
 
 // Every lap of every circuit, each within three minutes, never wrecked and never off the
-// road; the same script gives the same race twice.
+// road; the same script gives the same race twice. Car 0 races alone: computer cars without
+// their drivers would stand on the grid in its way every lap.
 TEST_F(DrivenRace, EveryCircuitFromTheGridToTheFinish) {
     for (i32 level : circuits) {
         SCOPED_TRACE(testing::Message() << "LEV" << level);
         u64 hash[2] = {};
         for (i32 run_no = 0; run_no < 2; run_no++) {
             const i32 laps = track_info[level].laps;
-            Race_Log log = run(level, true, laps * TICKS_PER_LAP_LIMIT);
+            Race_Log log = run(level, true, laps * TICKS_PER_LAP_LIMIT, 0, 0, -1, 1);
             EXPECT_EQ(log.result, 0);
-            hash[run_no] = race_hash();
+            hash[run_no] = Race_Hash();
             if (run_no == 1) break;
             ASSERT_GE(watch.go_tick, 0);
             EXPECT_EQ((i32)watch.laps.size(), laps);
@@ -280,7 +244,7 @@ TEST_F(DrivenRace, EveryBowlTwiceGivesOneRace) {
         u64 hash[2];
         for (u64& h : hash) {
             run(level, true, 1500);
-            h = race_hash();
+            h = Race_Hash();
         }
         std::printf("race hash LEV%d %016" PRIx64 "\n", level, hash[0]);
         EXPECT_EQ(hash[0], hash[1]);
@@ -317,7 +281,7 @@ TEST_F(DrivenRace, CarsOnScreenDriveTheSameRace) {
             extra_tick = shown ? keep_on_screen : nullptr;
             car[0].on_screen = shown;
             run(level, true, 1500);
-            hash[shown] = race_hash();
+            hash[shown] = Race_Hash();
             if (shown && level == LEVEL_CAPRIO_COUNTY) {
                 EXPECT_GT(watch.most_particles, 0);
             }

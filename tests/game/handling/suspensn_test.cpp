@@ -1,4 +1,6 @@
 #include "engine/graphics/object.h"
+#include "game/debris/debris.h"
+#include "game/game.h"
 #include "game/graphics/drawcar.h"
 #include "game/handling/handling.h"
 #include "game/handling/suspensn.h"
@@ -25,7 +27,10 @@ struct Suspension : ::testing::Test {
                 p = {0, 0, 0, 0};
         }
         commentating = 0;
+        expire_parts();
     }
+    // Every part launched so far no longer counts against the limit of live parts.
+    static void expire_parts() { game_frame += FLYING_LIVE_TICKS; }
     void TearDown() override {
         for (i32 c : {0, 3}) {
             car[c] = {};
@@ -178,6 +183,7 @@ TEST_F(Suspension, LosingWheelsSetsTheDriveLayoutSteerPullAndTheCommentary) {
         {2, 1, 3072, -64, 50},
     };
     for (const auto& f : first) {
+        expire_parts();
         car_handling[0] = {};
         Handling_Data& h = car_handling[0];
         h.damage[wheel_numbering[Wheel_Of_Removal(f.n)].damage_word] = 4096;
@@ -197,6 +203,7 @@ TEST_F(Suspension, LosingWheelsSetsTheDriveLayoutSteerPullAndTheCommentary) {
         {0, 2, 1, 1024, 128, 0}, // front-right: both right, no line
     };
     for (const auto& s : second) {
+        expire_parts();
         car_handling[0] = {};
         Handling_Data& h = car_handling[0];
         h.damage[5] = 4096;
@@ -212,6 +219,7 @@ TEST_F(Suspension, LosingWheelsSetsTheDriveLayoutSteerPullAndTheCommentary) {
         EXPECT_EQ(commentating, s.busy) << s.n;
     }
     // Both front wheels.
+    expire_parts();
     car_handling[3] = {};
     Handling_Data& h = car_handling[3];
     h.damage[4] = h.damage[9] = 4096;

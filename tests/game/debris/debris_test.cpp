@@ -1,0 +1,205 @@
+// Debris and flying car parts after a race set-up on the sample bowl: the debris ring, launches
+// from a standing car, bounces to rest, the bowl wall, and the live limit that runs on ticks.
+#include "game/debris/debris.h"
+#include "game/game.h"
+#include "game/handling/handling.h"
+#include "game/racetype.h"
+#include "tests/game/race_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct FlyingParts : ::testing::Test {
+    void SetUp() override {
+        Race_Driver_Start();
+        Race_Script s;
+        s.on_tick = [] { quit_flag = 1; };
+        Race_Driver_Run(LEVEL_COLOSSEUM, 0, s);
+        Init_Debris();
+        Init_Flying_Objects();
+    }
+    void TearDown() override { Race_Driver_Stop(); }
+};
+using DebrisRing = FlyingParts;
+
+const Vector standing = {0, 0, 0, 0};
+
+// The walk over the ring stops at the slot after the newest piece: a full ring draws 127.
+TEST_F(DebrisRing, TheWalkStopsBehindTheNewestPiece) {
+    Vector at = car[3].position, vel = standing;
+    for (i32 k = 0; k < 11; k++)
+        Setup_Debris(&at, &vel, 12, 3);
+    for (const Debris_Record& d : Debris)
+        ASSERT_EQ(d.life, DEBRIS_LIFE);
+    Update_Debris();
+    i32 moved = 0;
+    for (const Debris_Record& d : Debris)
+        moved += d.life == DEBRIS_LIFE - 1;
+    EXPECT_EQ(moved, 127);
+    EXPECT_EQ(Debris[old_index].life, 0);
+}
+
+// Every piece of a launch is thrown, 12 at most, spread in proportion to the count; the ring
+// index moves on by the count.
+TEST_F(DebrisRing, ALaunchThrowsEveryPieceSpreadByTheCount) {
+    const struct { i32 count, thrown; } cases[] = {{2, 2}, {7, 7}, {8, 8}, {12, 12}, {15, 12}};
+    Vector at = car[3].position, vel = {40960, 0, -8192, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count);
+        const i32 first = old_index;
+        Setup_Debris(&at, &vel, c.count, 3);
+        EXPECT_EQ(old_index, (first + c.thrown) % MAX_DEBRIS);
+        for (i32 k = 0; k < c.thrown; k++) {
+            const Debris_Record& d = Debris[(first + k) % MAX_DEBRIS];
+            const i64 spread = (i64)c.thrown * 4;
+            EXPECT_EQ(d.life, DEBRIS_LIFE);
+            EXPECT_EQ(d.x, at.vx);
+            EXPECT_GE(d.vx - vel.vx, -16384 * spread);
+            EXPECT_LE(d.vx - vel.vx, 16383 * spread);
+            EXPECT_EQ((d.vx - vel.vx) % spread, 0);
+            EXPECT_GE(d.vy, 0);
+            EXPECT_LE(d.vy, 32767 * spread);
+            EXPECT_EQ(d.prim[0].clut, debris_cluts[3]);
+            EXPECT_EQ(d.prim[1].clut, debris_cluts[3]);
+        }
+    }
+}
+
+// Launch state of a part from a standing car.
+struct Trace {
+    std::vector<i32> bounces; // the bounce speed after each bounce
+    std::vector<i32> rises;   // y steps of the first frames
+};
+
+Trace fly(i32 slot, i32 frames) {
+    Trace t;
+    Flying_Object_Record& f = Flying_Objects[slot];
+    t.bounces.push_back(f.launch_velocity.vy);
+    for (i32 n = 0; n < frames && f.life > 0; n++) {
+        const i32 y = f.position.vy, b = f.launch_velocity.vy;
+        Update_Flying_Objects();
+        if (f.launch_velocity.vy != b) t.bounces.push_back(f.launch_velocity.vy);
+        if (n < 4) t.rises.push_back(f.position.vy - y);
+    }
+    return t;
+}
+
+// A standing car's bonnet and boot lid fly straight up at 32 and fall back; each bounce lowers
+// the bounce speed by its part's share until it is 0, when the part lies flat. A wheel bounces
+// until the speed falls below 8 and then lies on its side, the ground still taking its speed.
+TEST_F(FlyingParts, PartsOfAStandingCarGoStraightUpBounceAndComeToRest) {
+    const struct {
+        i32 type;
+        std::vector<i32> bounces;
+    } cases[] = {
+        {FLYING_BONNET, {32, 16, 8, 4, 2, 1, 0}},
+        {FLYING_BOOT, {32, 22, 15, 10, 7, 4, 2, 1, 0}},
+        {FLYING_WHEEL, {32, 25, 20, 16, 12, 9, 7, 5, 4, 3, 2, 1, 0}}, // lying on the ground
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        Init_Flying_Objects();
+        Vector vel = standing;
+        Setup_Flying_Objects(c.type, &vel, DRAWN_FRONT_LEFT, 3);
+        const Flying_Object_Record& f = Flying_Objects[old_flying_index];
+        EXPECT_EQ(f.type, c.type);
+        EXPECT_EQ(f.velocity.vy, 32);
+        const i32 x = f.position.vx, z = f.position.vz;
+        if (c.type != FLYING_WHEEL) {
+            EXPECT_EQ(f.velocity.vx, 0);
+            EXPECT_EQ(f.velocity.vz, 0);
+        }
+        const Trace t = fly(old_flying_index, 400);
+        EXPECT_EQ(t.bounces, c.bounces);
+        EXPECT_EQ(t.rises, (std::vector<i32>{28, 24, 20, 16}));
+        if (c.type != FLYING_WHEEL) {
+            EXPECT_EQ(f.position.vx, x);
+            EXPECT_EQ(f.position.vz, z);
+            EXPECT_EQ(f.resting, 1);
+            EXPECT_EQ(f.angles.vz, 0);
+            EXPECT_TRUE(f.angles.vx == 0 || f.angles.vx == 4095) << f.angles.vx;
+        } else {
+            EXPECT_EQ(f.angles.vx, 0);
+            EXPECT_EQ(f.angles.vz, 1024);
+        }
+        EXPECT_EQ(f.position.vy, f.fd.position.vy); // on the ground
+        EXPECT_EQ(f.velocity.vx | f.velocity.vy | f.velocity.vz, 0);
+        EXPECT_EQ(f.life, FLYING_LIFE - 400);
+    }
+}
+
+// A resting lid's pitch settles by 256 a frame onto its face or its back.
+TEST_F(FlyingParts, ARestingLidSettlesFlat) {
+    const struct {
+        i32 x, settled;
+    } cases[] = {{0, 0},       {256, 0},     {257, 1},     {2047, 1791}, {2048, 2304},
+                 {3839, 4095}, {3840, 4095}, {4095, 4095}, {-1, 4095},   {5000, 648}};
+    Flying_Object_Record& f = Flying_Objects[0];
+    for (const auto& c : cases) {
+        f.angles = {(i16)c.x, 0, 300, 0};
+        f.resting = 0;
+        Rest_Flying_Object(0);
+        EXPECT_EQ(f.angles.vx, (i16)c.x) << "not resting";
+        f.resting = 1;
+        Rest_Flying_Object(0);
+        EXPECT_EQ(f.angles.vx, c.settled) << c.x;
+        EXPECT_EQ(f.angles.vz, 0);
+    }
+}
+
+// Outside the bowl wall a part does not bounce in that frame; the square is taken in 64 bits.
+TEST_F(FlyingParts, PastTheBowlWallAPartDoesNotBounce) {
+    const struct {
+        i32 x, z, outside;
+    } cases[] = {
+        {15000, 0, 0}, {15001, 0, 1}, {-10607, 10607, 1}, {60000, 60000, 1}, {100, -14999, 0}};
+    Vector vel = standing;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        Init_Flying_Objects();
+        Setup_Flying_Objects(FLYING_BONNET, &vel, 0, 3);
+        const i32 slot = old_flying_index;
+        Flying_Object_Record& f = Flying_Objects[slot];
+        f.position = {c.x, -100000, c.z, 0};
+        f.fd.position = f.position;
+        EXPECT_EQ(Flying_Objects_Barrier_Collision(slot), c.outside);
+        Flying_Objects_Ground_Collision(slot);
+        EXPECT_EQ(f.launch_velocity.vy, c.outside ? 32 : 16);
+    }
+}
+
+// Eight live wheels refuse a ninth until 512 ticks have passed since the first, however many
+// frames are drawn meanwhile; a freed slot has type -1.
+TEST_F(FlyingParts, ANinthWheelIsRefusedUntilOneHasLived512Ticks) {
+    Vector vel = standing;
+    game_frame = 1000;
+    for (i32 k = 0; k < PART_OBJECTS; k++) {
+        ASSERT_EQ(Request_Flying_Object(FLYING_WHEEL), 1) << k;
+        Setup_Flying_Objects(FLYING_WHEEL, &vel, k % 4, 3);
+        if (k == 0) game_frame = 1100;
+    }
+    EXPECT_EQ(wheel_objects_count, 8);
+    EXPECT_EQ(Request_Flying_Object(FLYING_WHEEL), 0);
+    EXPECT_EQ(Request_Flying_Object(FLYING_BONNET), 1);
+    for (i32 n = 0; n < FLYING_LIFE; n++)
+        Update_Flying_Objects();
+    EXPECT_EQ(wheel_objects_count, 0); // no longer drawn
+    for (const Flying_Object_Record& f : Flying_Objects)
+        EXPECT_EQ(f.type, FLYING_FREE);
+    const struct {
+        i32 tick, answer;
+    } ticks[] = {{1100, 0}, {1511, 0}, {1512, 1}, {1611, 1}, {0, 1}};
+    for (const auto& t : ticks) {
+        game_frame = t.tick;
+        EXPECT_EQ(Request_Flying_Object(FLYING_WHEEL), t.answer) << t.tick;
+    }
+    game_frame = 1100;
+    Init_Flying_Objects();
+    EXPECT_EQ(Request_Flying_Object(FLYING_WHEEL), 1);
+    EXPECT_EQ(Request_Flying_Object(3), 0);
+}
+
+} // namespace
