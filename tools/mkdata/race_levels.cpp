@@ -1,4 +1,5 @@
 #include "tools/mkdata/race_levels.h"
+#include "tools/mkdata/car_effects.h"
 #include "tools/mkdata/checks.h"
 #include "tools/mkdata/level_data.h"
 #include "tools/mkdata/palette.h"
@@ -166,6 +167,8 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
             tex.push_back(t);
         for (const Texture_Image& t : Mk_Scenery_Images(pal))
             tex.push_back(t);
+        for (const Texture_Image& t : Mk_Car_Effect_Images(pal))
+            tex.push_back(t);
     }
     const size_t plain = tex.size();
     if (race) Mk_Car_Images(&tex);
@@ -180,6 +183,13 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
     if (race) TRY(Mk_Car_Sprites(tex, &sprites), dir + " car sprites");
     Bytes sprite_table;
     TRY(Sprite_Info_File(sprites, &sprite_table), dir + " sprites");
+    if (race)
+        for (const Sprite_Entry& s : sprites)
+            Manifest_Add(*manifest, "sprite",
+                         dir + "\\LEVEL.DAT " + s.name + " " + std::to_string(s.tx) + " " +
+                             std::to_string(s.ty) + " " + std::to_string(s.tw) + " " +
+                             std::to_string(s.th) + " " + std::to_string(s.cx) + " " +
+                             std::to_string(s.cy));
 
     const Texture_Image& g = tex[0];
     std::vector<Texture_Def_Desc> defs = {
@@ -248,8 +258,10 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         slots[2] = s2;
         slots[3] = sprite_table;
         const int lit_text_quad = FAMILY_4PT_TEXT * 4 + MK_FACE_LIT;
-        for (int slot : {5, 6, 18})
-            PASS_ON(shape(slot, square(97, 0, lit_text_quad)));
+        // Slots 5 and 6: the wheel models, drawn under the car's own light.
+        for (int slot : {5, 6})
+            PASS_ON(shape(slot, Mk_Wheel_Model(def_of("TYRE"))));
+        PASS_ON(shape(18, square(97, 0, lit_text_quad)));
         // Slots 21 and 22: the cowboy's head and cigar on level 1, the coaster's front car
         // and its other cars on level 4.
         if (level == 1) {

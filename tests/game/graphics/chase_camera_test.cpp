@@ -102,6 +102,8 @@ struct Chase_Race : ::testing::Test {
         Race_Script s;
         s.on_tick = on_tick;
         s.on_frame = on_frame;
+        // Backing off the grid alone: with the grid behind, car 0 would back into the next car.
+        if (backing) s.cars = 1;
         Srand(1);
         Race_Driver_Run(level, 0, s);
         Drive_Pad_Release(&pad);
