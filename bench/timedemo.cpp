@@ -2,7 +2,9 @@
 // on the headless host's virtual clock, so it runs as fast as the machine goes. Reports drawn
 // frames and game ticks per second of processor time (steadier than wall time on a busy machine).
 #include "engine/system/mem.h"
+#include "game/graphics/sparking.h"
 #include "game/handling/handling.h"
+#include "game/racetype.h"
 #include "game/sound/soundfx.h"
 #include "tools/drive_pad.h"
 #include "tools/melee_pad.h"
@@ -15,9 +17,14 @@
 namespace {
 
 i64 frames = 0, ticks = 0;
+i64 cars_drawn = 0, particles_drawn = 0; // summed over the drawn frames
 
 void count_frame() {
     frames++;
+    for (i32 i = 0; i < num_cars; i++)
+        cars_drawn += car[i].on_screen != 0;
+    for (const Particle_Record& p : particle)
+        particles_drawn += p.life != 0;
 }
 void count_tick() {
     ticks++;
@@ -28,6 +35,7 @@ void BM_Timedemo(benchmark::State& state, i32 level) {
     std::string error = Race_Start(ARENA_DATA_DIR "/DIRINFO", &place);
     if (!error.empty()) state.SkipWithError(error.c_str());
     frames = ticks = 0;
+    cars_drawn = particles_drawn = 0;
     for (auto _ : state) {
         Race_Setup(level, 1, 0);
         race_tick_probe = count_tick;
@@ -43,6 +51,10 @@ void BM_Timedemo(benchmark::State& state, i32 level) {
     state.counters["frames_per_s"] =
         benchmark::Counter((double)frames, benchmark::Counter::kIsRate);
     state.counters["ticks_per_s"] = benchmark::Counter((double)ticks, benchmark::Counter::kIsRate);
+    // Cars drawn on screen and live particles, per drawn frame.
+    const double per = frames > 0 ? 1.0 / (double)frames : 0;
+    state.counters["cars_per_frame"] = (double)cars_drawn * per;
+    state.counters["particles_per_frame"] = (double)particles_drawn * per;
 }
 
 // Car 0 driven through the pad by the test controller for 1500 ticks after the start, the
