@@ -41,11 +41,16 @@ double distance(P a, P b) {
 }
 
 // One scenery object: its faces in world coordinates, placed on build.
+// The ground lies this many ordering-table slots behind what stands on it, so that the cars'
+// shadows (64 slots behind their car) still cover it.
+constexpr int GROUND_ZSORT = 96;
+
 struct Object_Build {
     std::vector<P> points;
     std::map<int, Shape_Group> groups; // by face type
     bool unsplit = false;
     int subdivision = 0, subdivision_distance = 0;
+    int zsort = 0; // ordering-table slots the object lies further back
 
     int point(P p) {
         for (size_t i = 0; i < points.size(); i++)
@@ -106,6 +111,7 @@ std::string place(const Object_Build& o, int texture_defs, Placed* out) {
     d.flags = o.unsplit ? 0x80 : 0;
     d.subdivision_level = (uint8_t)o.subdivision;
     d.subdivision_distance = (uint16_t)o.subdivision_distance;
+    d.zsort_displace = (uint16_t)o.zsort;
     double radius = 0;
     for (const P& p : o.points) {
         P q = p - base;
@@ -477,6 +483,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
             Object_Build o;
             o.subdivision = 1;
             o.subdivision_distance = 2500;
+            o.zsort = GROUND_ZSORT;
             for (int j = k; j < std::min({m, k + STRIPS_PER_ROAD_OBJECT, (b + 1) * per_block}); j++)
                 ground.strip(o, j, false);
             builds[b].push_back(o);
@@ -485,6 +492,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         Object_Build o;
         o.subdivision = 1;
         o.subdivision_distance = 2500;
+        o.zsort = GROUND_ZSORT;
         const int b = block_of(beside[k]);
         for (int i = 0; i < STRIPS_PER_ROAD_OBJECT && k < n && block_of(beside[k]) == b; i++, k++)
             ground.strip(o, k, true);
@@ -782,6 +790,7 @@ std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t, const std::
             Object_Build o;
             o.subdivision = 1;
             o.subdivision_distance = 3000;
+            o.zsort = GROUND_ZSORT;
             for (int r = 0; r < 4; r++)
                 for (int c = 0; c < 4; c++) {
                     double x0 = 2000.0 * (bx * 4 + c) - 16000, z0 = 2000.0 * (by * 4 + r) - 16000;
