@@ -219,6 +219,7 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
           "TWIST2", "GOSEDUMB", "DUMB1", "DUMB2", "DUMB3", "FLAMDUMB"})
         for (const std::string& nm : names)
             if (nm == base) animated.push_back(def_of(base));
+    const int tyre_def = race ? def_of("TYRE") : 0;
     Mk_Car_Skins skins;
     if (race) TRY(Mk_Car_Skin_Set(tex, &defs, &skins), dir + " car models");
     std::vector<Bytes> slots(MK_LEVEL_SLOTS);
@@ -260,7 +261,7 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         const int lit_text_quad = FAMILY_4PT_TEXT * 4 + MK_FACE_LIT;
         // Slots 5 and 6: the wheel models, drawn under the car's own light.
         for (int slot : {5, 6})
-            PASS_ON(shape(slot, Mk_Wheel_Model(def_of("TYRE"))));
+            PASS_ON(shape(slot, Mk_Wheel_Model(tyre_def)));
         PASS_ON(shape(18, square(97, 0, lit_text_quad)));
         // Slots 21 and 22: the cowboy's head and cigar on level 1, the coaster's front car
         // and its other cars on level 4.

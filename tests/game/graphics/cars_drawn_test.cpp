@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -338,6 +339,65 @@ TEST_F(CarsDrawn, ShadowHalvesClipApartAndTakeTheBrightness) {
             EXPECT_EQ(seen[0].shade[b][h], 64);
             EXPECT_EQ(seen[1].shade[b][h], 24);
         }
+}
+
+// Only the player's front wheel faces turn with the steering; another car's faces keep to the
+// body whatever its steering.
+TEST_F(CarsDrawn, SteeringTurnsOnlyThePlayersFrontFaces) {
+    struct Faces {
+        i16 x[4][4];
+    };
+    auto faces_of = [](i32 c, i32 steering) {
+        car_handling[c].steering = steering;
+        const i32 b = buffer_num & 1;
+        if (c == current_player_car)
+            Draw_Player_Car(c);
+        else
+            Draw_Car(c);
+        Faces f;
+        for (i32 w = 0; w < 4; w++) {
+            const PrimFT4& q = car[c].wheel[w].face[b];
+            const i16 x[4] = {q.x0, q.x1, q.x2, q.x3};
+            std::copy(x, x + 4, f.x[w]);
+        }
+        return f;
+    };
+    bool player_front_turned = false, player_rear_turned = false, other_turned = false;
+    bool done = false;
+    frame_hook = [&] {
+        if (Race_Driver_Ticks() < 10 || done) return;
+        done = true;
+        // Car 0 seen from behind by the chase camera, and a car near it ahead.
+        const Faces p0 = faces_of(0, 0), p1 = faces_of(0, 300);
+        player_front_turned = std::memcmp(p0.x[3], p1.x[3], 8) != 0;
+        player_rear_turned = std::memcmp(p0.x[0], p1.x[0], 8) != 0;
+        car[4].position = {car[0].position.vx, car[0].position.vy, car[0].position.vz, 0};
+        const Faces o0 = faces_of(4, 0), o1 = faces_of(4, 300);
+        other_turned = std::memcmp(&o0, &o1, sizeof o0) != 0;
+        car_handling[0].steering = car_handling[4].steering = 0;
+    };
+    run(LEVEL_CAPRIO_COUNTY, 30);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(player_front_turned);
+    EXPECT_FALSE(player_rear_turned);
+    EXPECT_FALSE(other_turned);
+}
+
+// In the bonnet view the player's car is not drawn, so its on-screen flag keeps its value.
+TEST_F(CarsDrawn, TheBonnetViewKeepsThePlayersFlag) {
+    i32 seen = -1;
+    tick_hook = [&] {
+        if (Race_Driver_Ticks() == 5) car[0].on_screen = 7;
+        seen = car[0].on_screen;
+    };
+    stop_after = 40;
+    camera_mode.view_mode = VIEW_BONNET;
+    Race_Script s;
+    s.on_tick = on_tick;
+    s.on_frame = on_frame;
+    const Race_Log log = Race_Driver_Run(LEVEL_CAPRIO_COUNTY, 0, s);
+    EXPECT_GT(log.frames, 5);
+    EXPECT_EQ(seen, 7);
 }
 
 // The spin table's rows as drawn: a radius of 97 to 98.
