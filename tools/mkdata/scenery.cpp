@@ -436,7 +436,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
                                int texture_defs, Bytes* slot0, Mk_Scenery_Stats* stats) {
     const int m = track->main_strips;
     const int n = (int)track->strips.size();
-    const int per_block = m <= 64 ? 8 : 24;
+    const int per_block = m <= 64 ? 8 : 32;
     const int blocks = (m + per_block - 1) / per_block;
 
     Ground ground;
@@ -631,7 +631,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         for (int b = 0; b < blocks; b++)
             for (const Placed& p : data[b].objects)
                 if (distance(mid, {(double)p.x, (double)p.y, (double)p.z}) <=
-                    MK_VIEW_REACH + p.radius) {
+                    Mk_View_Reach(p.radius)) {
                     layout.needed[k].push_back(b);
                     break;
                 }
@@ -659,14 +659,45 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         return false;
     };
     constexpr int LEAD = 7, TRAIL = 3;
-    auto free_load = [&](int k) { return !in_branch_span[k] && track->strips[k].block_load < 0; };
-    auto free_release = [&](int k) {
-        return !in_branch_span[k] && track->strips[k].block_release < 0;
+    // A marker on a main strip beside a branch goes on the branch strips beside it too: a load
+    // on the first of them, a release on the last.
+    std::vector<bool> strict_span(m, false);
+    std::vector<int> twin_first(m, -1), twin_last(m, -1);
+    for (int j = m; j < n; j++) {
+        const int k = beside[j];
+        if (k < 0) continue;
+        if (twin_first[k] < 0) twin_first[k] = j;
+        twin_last[k] = j;
+    }
+    for (int k = 0; k < m; k++)
+        strict_span[k] =
+            in_branch_span[k] && track->strips[k].type != 8 && track->strips[k].type != 9;
+    auto free_load = [&](int k) {
+        if (track->strips[k].block_load >= 0) return false;
+        return !strict_span[k] ||
+               (twin_first[k] >= 0 && track->strips[twin_first[k]].block_load < 0);
     };
-    std::vector<int> streamed;
+    auto free_release = [&](int k) {
+        if (track->strips[k].block_release >= 0) return false;
+        return !strict_span[k] ||
+               (twin_last[k] >= 0 && track->strips[twin_last[k]].block_release < 0);
+    };
+    auto set_load = [&](int k, int b) {
+        track->strips[k].block_load = b;
+        if (strict_span[k]) track->strips[twin_first[k]].block_load = b;
+    };
+    auto set_release = [&](int k, int b) {
+        track->strips[k].block_release = b;
+        if (strict_span[k]) track->strips[twin_last[k]].block_release = b;
+    };
+    // Each streamed block's needed strips: all main strips but the longest run that does not
+    // need it (it may be seen from more than one stretch of the road).
+    struct Span {
+        int block, first, last;
+    };
+    std::vector<Span> streamed;
     for (int b = 0; b < blocks; b++) {
         if (always.count(b)) continue;
-        // The longest run of main strips that do not need it.
         int best_len = 0, best_start = 0;
         for (int k = 0; k < m; k++) {
             if (main_needs(k, b) || !main_needs((k - 1 + m) % m, b)) continue;
@@ -678,8 +709,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         if (best_len < LEAD + TRAIL + 6)
             always.insert(b);
         else
-            streamed.push_back(b);
-        (void)best_start;
+            streamed.push_back({b, (best_start + best_len) % m, (best_start - 1 + m) % m});
     }
     // Always resident: loaded on the strips ahead of the grid's front.
     // grid.front() is the front slot's strip; a lane leads onto the main line.
@@ -697,30 +727,25 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
             while (!free_load(k) && tries++ < m)
                 k = (k + 1) % m;
             if (tries >= m) return "no strip left for a block's load";
-            track->strips[k].block_load = (int8_t)b;
+            set_load(k, b);
             always_strips.insert(k);
             k = (k + 1) % m;
         }
     }
-    for (int b : streamed) {
-        int first = -1, last = -1;
-        for (int k = 0; k < m; k++)
-            if (main_needs(k, b) && !main_needs((k - 1 + m) % m, b)) first = k;
-        for (int k = 0; k < m; k++)
-            if (main_needs(k, b) && !main_needs((k + 1) % m, b)) last = k;
-        if (first < 0 || last < 0) return "block " + std::to_string(b) + " has no strips";
+    for (const Span& span : streamed) {
+        const int b = span.block, first = span.first, last = span.last;
         int a = (first - LEAD + m) % m;
         for (int tries = 0; !free_load(a); tries++, a = (a - 1 + m) % m)
             if (tries > m) return "no strip left for a block's load";
-        track->strips[a].block_load = (int8_t)b;
+        set_load(a, b);
         int e = (last + TRAIL) % m;
         for (int tries = 0;; tries++, e = (e + 1) % m) {
             if (tries > m) return "no strip left for a block's release";
             if (!free_release(e)) continue;
             int r = (e - 1 + m) % m;
             if (!free_load(r) || ahead(last, r, m) < 2) continue;
-            track->strips[e].block_release = (int8_t)b;
-            track->strips[r].block_load = (int8_t)b;
+            set_release(e, b);
+            set_load(r, b);
             break;
         }
     }

@@ -19,9 +19,12 @@ std::vector<Texture_Image> Mk_Scenery_Images(const Palette& pal);
 constexpr int MK_SCENERY_SLOTS = 14;
 constexpr int MK_BLOCK_BYTES = 16384;
 constexpr int MK_BLOCK_OBJECTS = 32;
-// Reach of the view: the farthest draw distance, the eye's distance from the camera car and a
-// margin.
-constexpr int MK_VIEW_REACH = 32768 + 2500;
+// Reach of the view from the camera car's strip: an object of radius r is drawn while its
+// depth is within the farthest draw distance plus r, and the view's side planes reach out at
+// 45 degrees; then the eye's distance from the camera car and a margin.
+inline double Mk_View_Reach(int r) {
+    return 1.4143 * (32768 + r) + 1.5 * r + 2500;
+}
 
 struct Mk_Scenery_Stats {
     int blocks = 0, objects = 0, faces = 0, resident_max = 0;
