@@ -475,7 +475,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         for (int k = b * per_block; k < std::min(m, (b + 1) * per_block);
              k += STRIPS_PER_ROAD_OBJECT) {
             Object_Build o;
-            o.subdivision = 1;
+            o.subdivision = 2;
             o.subdivision_distance = 2500;
             for (int j = k; j < std::min({m, k + STRIPS_PER_ROAD_OBJECT, (b + 1) * per_block}); j++)
                 ground.strip(o, j, false);
@@ -483,7 +483,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         }
     for (int k = m; k < n;) {
         Object_Build o;
-        o.subdivision = 1;
+        o.subdivision = 2;
         o.subdivision_distance = 2500;
         const int b = block_of(beside[k]);
         for (int i = 0; i < STRIPS_PER_ROAD_OBJECT && k < n && block_of(beside[k]) == b; i++, k++)
@@ -805,7 +805,7 @@ std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t, const std::
     for (int by = 0; by < 4; by++)
         for (int bx = 0; bx < 4; bx++) {
             Object_Build o;
-            o.subdivision = 1;
+            o.subdivision = 2;
             o.subdivision_distance = 3000;
             for (int r = 0; r < 4; r++)
                 for (int c = 0; c < 4; c++) {
@@ -814,8 +814,9 @@ std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t, const std::
                     auto p = [&](double x, double z) { return P{x, height(x, z), z}; };
                     bool outside =
                         std::sqrt((x0 + 1000) * (x0 + 1000) + (z0 + 1000) * (z0 + 1000)) > 13500;
-                    // Seen from above with +z at the top: x grows to the right.
-                    o.quad(p(x0, z1), p(x0, z0), p(x1, z1), p(x1, z0),
+                    // Seen from above with +z at the top, +x is on the left (as a driver
+                    // heading along +z has +x on the left).
+                    o.quad(p(x1, z1), p(x1, z0), p(x0, z1), p(x0, z0),
                            outside ? t.grass : t.asphalt);
                 }
             builds.push_back(o);
@@ -830,8 +831,8 @@ std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t, const std::
         e1.y = height(e1.x, e1.z);
         const P up = {0, 700, 0};
         Object_Build o;
-        // Seen from the middle: e1 on the left.
-        o.quad(e1 + up, e1, e0 + up, e0, t.wall);
+        // Seen from the middle: e0 on the left.
+        o.quad(e0 + up, e0, e1 + up, e1, t.wall);
         builds.push_back(o);
     }
     for (int i = 0; i < 8; i++) {
