@@ -54,20 +54,21 @@ struct Object_Build {
         return (int)points.size() - 1;
     }
     // A face seen from its front: top-left, bottom-left, top-right, bottom-right.
-    void quad(P tl, P bl, P tr, P br, int texture, int type = QUAD) {
+    void quad(P tl, P bl, P tr, P br, int texture, int type = QUAD, int clut = 0) {
         Shape_Face f;
         f.index[0] = point(tl);
         f.index[1] = point(bl);
         f.index[2] = point(tr);
         f.index[3] = point(br);
         f.texture = texture;
+        f.clut = clut;
         groups[type].type = type;
         groups[type].faces.push_back(f);
     }
     // Both sides of a face.
-    void panel(P tl, P bl, P tr, P br, int texture) {
-        quad(tl, bl, tr, br, texture);
-        quad(tr, br, tl, bl, texture);
+    void panel(P tl, P bl, P tr, P br, int texture, int clut = 0) {
+        quad(tl, bl, tr, br, texture, QUAD, clut);
+        quad(tr, br, tl, bl, texture, QUAD, clut);
     }
     int faces() const {
         int n = 0;
@@ -88,7 +89,7 @@ int split_base(int v) {
     return (int)(((uint32_t)v & ~0x7FFFu) + 0x4000u);
 }
 
-std::string place(const Object_Build& o, int texture_defs, Placed* out) {
+std::string place(const Object_Build& o, int texture_defs, int clut_ids, Placed* out) {
     if (o.points.empty()) return "an object without points";
     P lo = o.points[0], hi = o.points[0];
     for (const P& p : o.points) {
@@ -118,7 +119,7 @@ std::string place(const Object_Build& o, int texture_defs, Placed* out) {
     d.normals = {{0, 4096, 0}};
     for (auto& g : o.groups)
         d.groups.push_back(g.second);
-    std::string e = Shape_Build(d, texture_defs, 1, &out->shape);
+    std::string e = Shape_Build(d, texture_defs, clut_ids, &out->shape);
     if (!e.empty()) return e;
     // The sphere the game culls with stands round the object's centre.
     out->radius = (int)std::ceil(radius) + 1;
@@ -409,9 +410,11 @@ std::vector<Texture_Image> Mk_Scenery_Images(const Palette& pal) {
     make("WALL", [&](int x, int y) {
         return y < 4 ? c(200, 200, 40) : (x / 16 + y / 8) % 2 ? c(150, 150, 160) : c(120, 120, 130);
     });
+    // Trees and fences are keyed: texel 0 is not drawn.
     make("TREE", [&](int x, int y) {
-        int dx = x - N / 2;
-        if (y > N * 3 / 4) return std::abs(dx) < 3 ? c(96, 64, 32) : c(40, 120, 40);
+        const int dx = x - N / 2, dy = y - N * 2 / 5;
+        if (y > N * 3 / 5) return std::abs(dx) < 3 ? c(96, 64, 32) : (uint8_t)0;
+        if (dx * dx + dy * dy > (N * 2 / 5) * (N * 2 / 5)) return (uint8_t)0;
         return c(24 + (x * y) % 24, 96 + (x + y) % 40, 24);
     });
     make("BUILDING",
@@ -425,15 +428,16 @@ std::vector<Texture_Image> Mk_Scenery_Images(const Palette& pal) {
     make("ROOF", [&](int x, int y) { return (x + y) % 6 < 3 ? c(140, 40, 32) : c(120, 32, 24); });
     make("CONCRETE", [&](int x, int y) { return c(160 - (x * y) % 16, 156, 148); });
     make("RAIL", [&](int x, int y) {
-        (void)x;
-        return y % 8 < 2 ? c(240, 40, 40) : c(200, 200, 200);
+        if (y % 16 >= 4 && x % 8 >= 3) return (uint8_t)0;
+        return y % 16 < 2 ? c(240, 40, 40) : c(200, 200, 200);
     });
     return out;
 }
 
 std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int>& grid,
-                               const Mk_Scenery_Textures& t, const std::vector<int>& extra,
-                               int texture_defs, Bytes* slot0, Mk_Scenery_Stats* stats) {
+                               const Mk_Scenery_Textures& t,
+                               const std::vector<Mk_Face_Picture>& extra, int texture_defs,
+                               int clut_ids, Bytes* slot0, Mk_Scenery_Stats* stats) {
     const int m = track->main_strips;
     const int n = (int)track->strips.size();
     const int per_block = m <= 64 ? 8 : 32;
@@ -532,7 +536,8 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         if (!extra.empty() && k % 6 == 0) {
             Object_Build o;
             const P a = inner(k, 900, 0.2), b2 = inner(k, 900, 0.8), up = {0, 500, 0};
-            o.panel(a + up, a, b2 + up, b2, extra[(k / 6) % extra.size()]);
+            const Mk_Face_Picture& pic = extra[(k / 6) % extra.size()];
+            o.panel(a + up, a, b2 + up, b2, pic.texture, pic.clut);
             list.push_back(o);
         }
     }
@@ -551,7 +556,8 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         Object_Build o;
         box(o, {55504, 0, 9956}, 1400, 1000, 2600, t.building, t.roof);
         const P a = {53700, 600, 8300}, b2 = {53700, 600, 11600}, up = {0, 1800, 0};
-        o.panel(a + up, a, b2 + up, b2, extra.empty() ? t.wall : extra[0]);
+        o.panel(a + up, a, b2 + up, b2, extra.empty() ? t.wall : extra[0].texture,
+                extra.empty() ? 0 : extra[0].clut);
         int nearest = 0;
         double best = 1e18;
         for (int k = 0; k < m; k++) {
@@ -602,7 +608,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         for (const Object_Build& o : builds[b]) {
             if ((int)placed.size() == MK_BLOCK_OBJECTS) break;
             Placed p;
-            std::string e = place(o, texture_defs, &p);
+            std::string e = place(o, texture_defs, clut_ids, &p);
             if (!e.empty()) return "block " + std::to_string(b) + ": " + e;
             placed.push_back(p);
             if (block_bytes(placed).size() > MAX_RAW_BLOCK) {
@@ -797,8 +803,9 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
     return "";
 }
 
-std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t, const std::vector<int>& extra,
-                            int texture_defs, Bytes* slot0, Mk_Scenery_Stats* stats) {
+std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t,
+                            const std::vector<Mk_Face_Picture>& extra, int texture_defs,
+                            int clut_ids, Bytes* slot0, Mk_Scenery_Stats* stats) {
     std::vector<Object_Build> builds;
     auto height = [&](double x, double z) { return (double)Mk_Bowl_Height(level, (int)x, (int)z); };
     // The floor in 4 x 4 squares of 2000 units.
@@ -844,14 +851,14 @@ std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t, const std::
     if (!extra.empty()) {
         Object_Build o;
         const P a = {-3000, 2500, 16800}, b = {3000, 2500, 16800}, up = {0, 1500, 0};
-        o.panel(b + up, b, a + up, a, extra[0]);
+        o.panel(b + up, b, a + up, a, extra[0].texture, extra[0].clut);
         builds.push_back(o);
     }
     std::vector<Placed> placed;
     stats->faces = 0;
     for (const Object_Build& o : builds) {
         Placed p;
-        std::string e = place(o, texture_defs, &p);
+        std::string e = place(o, texture_defs, clut_ids, &p);
         if (!e.empty()) return "bowl scenery: " + e;
         placed.push_back(p);
         stats->faces += p.faces;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -148,6 +149,7 @@ TEST(AnimationSprites, MissingOrMisfitSpritesAreRefused) {
 struct Seen {
     i32 frames = 0, mismatches = 0;
     std::vector<std::vector<i32>> counters; // per animation: the counters seen, in order
+    std::vector<std::set<u64>> looks;       // per animation: the base's pictures seen
 };
 Seen seen;
 Drive_Pad pad;
@@ -159,23 +161,33 @@ void check_frame() {
     i32 count;
     const Animation* a = Level_Animations(current_level, &count);
     seen.counters.resize(count);
+    seen.looks.resize(count);
     for (i32 k = 0; k < count; k++) {
         Sprite_Info** list = animation_lists[k];
         const i32 c = animation_counters[current_level][k];
         const Sprite_Info *f = list[c], *b = list[0];
+        u64 look = 1469598103934665603ull;
+        auto mix = [&](u8 v) { look = (look ^ v) * 1099511628211ull; };
         if (a[k].clut) {
+            for (i32 r = 0; r < 16; r++)
+                for (i32 e = 0; e < 16; e++)
+                    mix(_clutspace[(b->cy * 16 + r) * 256 + b->cx + e]);
             for (i32 r = 0; r < 16; r++)
                 if (std::memcmp(_clutspace + (b->cy * 16 + r) * 256 + b->cx,
                                 _clutspace + (f->cy * 16 + r) * 256 + f->cx, 16) != 0)
                     seen.mismatches++;
         } else {
             const u8 d = (u8)((u8)b->cx - (u8)f->cx);
+            for (i32 r = 0; r < b->th; r++)
+                for (i32 j = 0; j < b->tw; j++)
+                    mix(_texturespace[(b->ty + r) * 256 + b->tx + j]);
             for (i32 r = 0; r < f->th; r++)
                 for (i32 j = 0; j < f->tw; j++)
                     if (_texturespace[(b->ty + r) * 256 + b->tx + j] !=
                         (u8)(_texturespace[(f->ty + r) * 256 + f->tx + j] + d))
                         seen.mismatches++;
         }
+        seen.looks[k].insert(look);
         if (seen.counters[k].empty() || seen.counters[k].back() != c) seen.counters[k].push_back(c);
     }
     if (++seen.frames >= 400) quit_flag = 1;
@@ -206,6 +218,8 @@ TEST(AnimatedLevels, EveryFrameCopiedOverItsBase) {
             ASSERT_GE(c.size(), 2u);
             for (size_t i = 1; i < c.size(); i++)
                 EXPECT_EQ(c[i], c[i - 1] % frames + 1) << i;
+            // The frames differ: the base shows more than one picture.
+            EXPECT_GT(seen.looks[k].size(), 1u);
             if (400 / a[k].period > frames) {
                 EXPECT_GT((i32)c.size(), frames);
             }
