@@ -234,7 +234,8 @@ void Init_Track_Objects() {
     }
     const u32 far_strip = strip;
     for (i32 k = RECORDED_STRIPS - 1; k >= 0; k--) {
-        u32 after = k == RECORDED_STRIPS - 1 ? far_strip : Strip_At((u32)recorded_strips[k])->next;
+        u32 after = far_strip;
+        if (k < RECORDED_STRIPS - 1) after = Strip_At((u32)recorded_strips[k])->next;
         i32 leave = Strip_At(after)->block_release;
         if (leave >= 0)
             for (i32 i = 0; i < SCENE_SLOTS; i++)
