@@ -1,7 +1,10 @@
 // The timedemo: a demo race of 20 cars on the sample data, from the level's set-up to its end,
 // on the headless host's virtual clock, so it runs as fast as the machine goes. Reports drawn
-// frames and game ticks per second of processor time (steadier than wall time on a busy machine).
+// frames and game ticks per second of processor time (steadier than wall time on a busy machine),
+// the processor time of a drawn frame with its ticks, and the scenery objects a frame draws: a
+// frame that draws none fails the run.
 #include "engine/system/mem.h"
+#include "game/graphics/scene.h"
 #include "game/graphics/sparking.h"
 #include "game/handling/handling.h"
 #include "game/racetype.h"
@@ -13,14 +16,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
-i64 frames = 0, ticks = 0;
+i64 frames = 0, ticks = 0, objects = 0, empty_frames = 0;
 i64 cars_drawn = 0, particles_drawn = 0; // summed over the drawn frames
 
 void count_frame() {
     frames++;
+    objects += scene_objects_drawn;
+    if (scene_objects_drawn == 0) empty_frames++;
     for (i32 i = 0; i < num_cars; i++)
         cars_drawn += car[i].on_screen != 0;
     for (const Particle_Record& p : particle)
@@ -34,13 +40,16 @@ void BM_Timedemo(benchmark::State& state, i32 level) {
     Race_Place place;
     std::string error = Race_Start(ARENA_DATA_DIR "/DIRINFO", &place);
     if (!error.empty()) state.SkipWithError(error.c_str());
-    frames = ticks = 0;
+    frames = ticks = objects = empty_frames = 0;
     cars_drawn = particles_drawn = 0;
+    double cpu_ms = 0;
     for (auto _ : state) {
         Race_Setup(level, 1, 0);
         race_tick_probe = count_tick;
         race_frame_probe = count_frame;
+        const std::clock_t start = std::clock();
         i32 quit = Play_Game();
+        cpu_ms += 1000.0 * (double)(std::clock() - start) / CLOCKS_PER_SEC;
         Race_Done();
         if (quit != 0) {
             state.SkipWithError("the demo race was left before its end");
@@ -51,10 +60,14 @@ void BM_Timedemo(benchmark::State& state, i32 level) {
     state.counters["frames_per_s"] =
         benchmark::Counter((double)frames, benchmark::Counter::kIsRate);
     state.counters["ticks_per_s"] = benchmark::Counter((double)ticks, benchmark::Counter::kIsRate);
-    // Cars drawn on screen and live particles, per drawn frame.
-    const double per = frames > 0 ? 1.0 / (double)frames : 0;
-    state.counters["cars_per_frame"] = (double)cars_drawn * per;
-    state.counters["particles_per_frame"] = (double)particles_drawn * per;
+    if (frames > 0) {
+        state.counters["ms_per_frame"] = cpu_ms / (double)frames;
+        state.counters["objects_per_frame"] = (double)objects / (double)frames;
+        // Cars drawn on screen and live particles, per drawn frame.
+        state.counters["cars_per_frame"] = (double)cars_drawn / (double)frames;
+        state.counters["particles_per_frame"] = (double)particles_drawn / (double)frames;
+    }
+    if (empty_frames > 0) state.SkipWithError("a drawn frame without scenery");
 }
 
 // Car 0 driven through the pad by the test controller for 1500 ticks after the start, the

@@ -234,7 +234,8 @@ void Init_Track_Objects() {
     }
     const u32 far_strip = strip;
     for (i32 k = RECORDED_STRIPS - 1; k >= 0; k--) {
-        u32 after = k == RECORDED_STRIPS - 1 ? far_strip : Strip_At((u32)recorded_strips[k])->next;
+        u32 after = far_strip;
+        if (k < RECORDED_STRIPS - 1) after = Strip_At((u32)recorded_strips[k])->next;
         i32 leave = Strip_At(after)->block_release;
         if (leave >= 0)
             for (i32 i = 0; i < SCENE_SLOTS; i++)
@@ -338,12 +339,22 @@ void Update_Scene_Objects() {
     }
 }
 
-void Draw_Scene_Object(Object* obj, SVector* rel) {
+// The view-space centre of a scenery object whose view is set: rel turned by the loaded matrix.
+static void scene_centre(const SVector* rel) {
     _vr3 = _vr2;
     _vr2 = _vr1;
     _vr1 = _vr0;
     _vr0 = {rel->vx, rel->vy, rel->vz, 0};
     GTERT();
+}
+
+i32 Scene_Object_In_View(const SVector* rel, i32 radius) {
+    scene_centre(rel);
+    return in_view<false>(_vr0.vx, _vr0.vy, _vr0.vz, radius);
+}
+
+void Draw_Scene_Object(Object* obj, SVector* rel) {
+    scene_centre(rel);
     const i32 cx = _vr0.vx, cy = _vr0.vy, cz = _vr0.vz;
     Shape* shape = obj->sub[0].shape;
     const i32 r = shape->bounding_sphere;

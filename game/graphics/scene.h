@@ -49,6 +49,9 @@ void Update_Scene_Objects();
 void Draw_Scene();
 void Draw_Scene_Object(Object* obj, SVector* relative);
 i32 VVDraw_Object(Object* obj);
+// Whether a scenery object whose view is set (Set_Object_View) is drawn: its centre at rel from
+// its drawing position, its bounding sphere radius.
+i32 Scene_Object_In_View(const SVector* rel, i32 radius);
 // bytes: the block's size (its stream's output, or what the file holds of it); block: its
 // number, for the error message.
 void Setup_Object_Block(u8* data, i32 slot, i32 bytes, i32 block);

@@ -12,6 +12,8 @@
 #include "tools/mkdata/car_paint.h"
 #include "tools/mkdata/tracks.h"
 
+#include <cmath>
+#include <map>
 #include <cstdio>
 
 // Level 5's grid needs strips 3..23; the others are as long as the fixed tables of their
@@ -151,16 +153,44 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
     std::vector<Clut> cluts = {Clut_From_Row8(pal, row8)};
     const bool race = level != 15;
     if (race) Mk_Car_Cluts(pal, &cluts);
+    // Level 6's colour-table animations: every base and frame sprite has a CLUT of its own
+    // whose entries 1..15 hold its colours, and the bases' texels use those entries alone.
+    std::map<std::string, int> clut_of;
+    auto colour_cycled = [](const std::string& n) {
+        static const char* bases[] = {"DOLLAR", "SAFENEON", "CASNEON", "J", "TWIST1", "TWIST2"};
+        for (const char* b : bases)
+            if (n == b) return true;
+        return n.find("CLUT") != std::string::npos;
+    };
+    if (level == 6)
+        for (const std::string& n : animation_names(level)) {
+            if (!colour_cycled(n)) continue;
+            uint8_t r8[256];
+            const int k = (int)cluts.size();
+            for (int t = 0; t < 256; t++)
+                r8[t] = (uint8_t)t;
+            for (int e = 1; e < 16; e++)
+                r8[e] = (uint8_t)Palette_Nearest(pal, 40 + (k * 71 + e * 13) % 200,
+                                                 40 + (k * 37 + e * 29) % 200,
+                                                 40 + (k * 113 + e * 7) % 200, true);
+            clut_of[n] = k;
+            cluts.push_back(Clut_From_Row8(pal, r8));
+        }
     const uint8_t ground = (uint8_t)Palette_Nearest(pal, 88, 88, 96, true);
 
     // One texture for every face, one picture per sprite name.
     std::vector<Texture_Image> tex = {image("GROUND", 64, 64, ground)};
     std::vector<std::string> names =
         level == 15 ? std::vector<std::string>{"HELMET"} : animation_names(level);
-    for (size_t i = 0; i < names.size(); i++)
+    for (size_t i = 0; i < names.size(); i++) {
         tex.push_back(image(
             names[i], 16, 16,
             (uint8_t)Palette_Nearest(pal, 8 + 24 * (i % 10), 248 - 16 * (i % 15), 128, true)));
+        if (clut_of.count(names[i]))
+            for (int y = 0; y < 16; y++)
+                for (int x = 0; x < 16; x++)
+                    tex.back().pixels[(size_t)y * 16 + x] = (uint8_t)((x / 4 + y / 4) % 15 + 1);
+    }
     if (level != 15) {
         tex.push_back(Mk_Sky_Image(level, pal));
         for (const Texture_Image& t : Mk_Presentation_Sprites(pal))
@@ -178,7 +208,14 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
 
     std::vector<Sprite_Entry> sprites;
     for (size_t i = 1; i < plain; i++) {
-        sprites.push_back(Sprite_Of_Image(tex[i].name, tex[i], 0, 0));
+        Sprite_Entry s;
+        s.name = tex[i].name;
+        s.tx = tex[i].x;
+        s.ty = tex[i].y;
+        s.tw = tex[i].w;
+        s.th = tex[i].h;
+        if (clut_of.count(s.name)) s.cy = clut_of[s.name];
+        sprites.push_back(s);
     }
     if (race) TRY(Mk_Car_Sprites(tex, &sprites), dir + " car sprites");
     Bytes sprite_table;
@@ -213,12 +250,12 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
                                        def_of("GRASS"),    def_of("WALL"),  def_of("TREE"),
                                        def_of("BUILDING"), def_of("STAND"), def_of("ROOF"),
                                        def_of("CONCRETE"), def_of("RAIL")};
-    std::vector<int> animated;
+    std::vector<Mk_Face_Picture> animated;
     for (const char* base :
          {"VIDANI1", "DUMBB", "DUMBA", "DOLLAR", "SAFENEON", "CASNEON", "ZADRV", "J", "TWIST1",
           "TWIST2", "GOSEDUMB", "DUMB1", "DUMB2", "DUMB3", "FLAMDUMB"})
         for (const std::string& nm : names)
-            if (nm == base) animated.push_back(def_of(base));
+            if (nm == base) animated.push_back({def_of(base), clut_of.count(nm) ? clut_of[nm] : 0});
     const int tyre_def = race ? def_of("TYRE") : 0;
     Mk_Car_Skins skins;
     if (race) TRY(Mk_Car_Skin_Set(tex, &defs, &skins), dir + " car models");
@@ -242,12 +279,14 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
             Mk_Track track = Mk_Circuit(level);
             TRY(Mk_Track_Check(track), dir + " strips");
             TRY(Mk_Circuit_Scenery(level, &track, grid_strips(level, track.main_strips),
-                                   scenery_tex, animated, (int)defs.size(), &s0, &st),
+                                   scenery_tex, animated, (int)defs.size(), (int)cluts.size(), &s0,
+                                   &st),
                 dir + " scenery");
             TRY(Mk_Track_Slots(track, &s1, &s2), dir + " strips");
         } else {
             Mk_Bowl_Slots(level, &s1, &s2);
-            TRY(Mk_Bowl_Scenery(level, scenery_tex, animated, (int)defs.size(), &s0, &st),
+            TRY(Mk_Bowl_Scenery(level, scenery_tex, animated, (int)defs.size(), (int)cluts.size(),
+                                &s0, &st),
                 dir + " scenery");
         }
         Manifest_Add(*manifest, "scenery",

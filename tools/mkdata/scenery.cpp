@@ -59,20 +59,21 @@ struct Object_Build {
         return (int)points.size() - 1;
     }
     // A face seen from its front: top-left, bottom-left, top-right, bottom-right.
-    void quad(P tl, P bl, P tr, P br, int texture, int type = QUAD) {
+    void quad(P tl, P bl, P tr, P br, int texture, int type = QUAD, int clut = 0) {
         Shape_Face f;
         f.index[0] = point(tl);
         f.index[1] = point(bl);
         f.index[2] = point(tr);
         f.index[3] = point(br);
         f.texture = texture;
+        f.clut = clut;
         groups[type].type = type;
         groups[type].faces.push_back(f);
     }
     // Both sides of a face.
-    void panel(P tl, P bl, P tr, P br, int texture) {
-        quad(tl, bl, tr, br, texture);
-        quad(tr, br, tl, bl, texture);
+    void panel(P tl, P bl, P tr, P br, int texture, int clut = 0) {
+        quad(tl, bl, tr, br, texture, QUAD, clut);
+        quad(tr, br, tl, bl, texture, QUAD, clut);
     }
     int faces() const {
         int n = 0;
@@ -93,7 +94,7 @@ int split_base(int v) {
     return (int)(((uint32_t)v & ~0x7FFFu) + 0x4000u);
 }
 
-std::string place(const Object_Build& o, int texture_defs, Placed* out) {
+std::string place(const Object_Build& o, int texture_defs, int clut_ids, Placed* out) {
     if (o.points.empty()) return "an object without points";
     P lo = o.points[0], hi = o.points[0];
     for (const P& p : o.points) {
@@ -124,7 +125,7 @@ std::string place(const Object_Build& o, int texture_defs, Placed* out) {
     d.normals = {{0, 4096, 0}};
     for (auto& g : o.groups)
         d.groups.push_back(g.second);
-    std::string e = Shape_Build(d, texture_defs, 1, &out->shape);
+    std::string e = Shape_Build(d, texture_defs, clut_ids, &out->shape);
     if (!e.empty()) return e;
     // The sphere the game culls with stands round the object's centre.
     out->radius = (int)std::ceil(radius) + 1;
@@ -415,9 +416,11 @@ std::vector<Texture_Image> Mk_Scenery_Images(const Palette& pal) {
     make("WALL", [&](int x, int y) {
         return y < 4 ? c(200, 200, 40) : (x / 16 + y / 8) % 2 ? c(150, 150, 160) : c(120, 120, 130);
     });
+    // Trees and fences are keyed: texel 0 is not drawn.
     make("TREE", [&](int x, int y) {
-        int dx = x - N / 2;
-        if (y > N * 3 / 4) return std::abs(dx) < 3 ? c(96, 64, 32) : c(40, 120, 40);
+        const int dx = x - N / 2, dy = y - N * 2 / 5;
+        if (y > N * 3 / 5) return std::abs(dx) < 3 ? c(96, 64, 32) : (uint8_t)0;
+        if (dx * dx + dy * dy > (N * 2 / 5) * (N * 2 / 5)) return (uint8_t)0;
         return c(24 + (x * y) % 24, 96 + (x + y) % 40, 24);
     });
     make("BUILDING",
@@ -431,18 +434,19 @@ std::vector<Texture_Image> Mk_Scenery_Images(const Palette& pal) {
     make("ROOF", [&](int x, int y) { return (x + y) % 6 < 3 ? c(140, 40, 32) : c(120, 32, 24); });
     make("CONCRETE", [&](int x, int y) { return c(160 - (x * y) % 16, 156, 148); });
     make("RAIL", [&](int x, int y) {
-        (void)x;
-        return y % 8 < 2 ? c(240, 40, 40) : c(200, 200, 200);
+        if (y % 16 >= 4 && x % 8 >= 3) return (uint8_t)0;
+        return y % 16 < 2 ? c(240, 40, 40) : c(200, 200, 200);
     });
     return out;
 }
 
 std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int>& grid,
-                               const Mk_Scenery_Textures& t, const std::vector<int>& extra,
-                               int texture_defs, Bytes* slot0, Mk_Scenery_Stats* stats) {
+                               const Mk_Scenery_Textures& t,
+                               const std::vector<Mk_Face_Picture>& extra, int texture_defs,
+                               int clut_ids, Bytes* slot0, Mk_Scenery_Stats* stats) {
     const int m = track->main_strips;
     const int n = (int)track->strips.size();
-    const int per_block = m <= 64 ? 8 : 24;
+    const int per_block = m <= 64 ? 8 : 32;
     const int blocks = (m + per_block - 1) / per_block;
 
     Ground ground;
@@ -481,7 +485,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         for (int k = b * per_block; k < std::min(m, (b + 1) * per_block);
              k += STRIPS_PER_ROAD_OBJECT) {
             Object_Build o;
-            o.subdivision = 1;
+            o.subdivision = 2;
             o.subdivision_distance = 2500;
             o.zsort = GROUND_ZSORT;
             for (int j = k; j < std::min({m, k + STRIPS_PER_ROAD_OBJECT, (b + 1) * per_block}); j++)
@@ -490,7 +494,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         }
     for (int k = m; k < n;) {
         Object_Build o;
-        o.subdivision = 1;
+        o.subdivision = 2;
         o.subdivision_distance = 2500;
         o.zsort = GROUND_ZSORT;
         const int b = block_of(beside[k]);
@@ -540,7 +544,8 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         if (!extra.empty() && k % 6 == 0) {
             Object_Build o;
             const P a = inner(k, 900, 0.2), b2 = inner(k, 900, 0.8), up = {0, 500, 0};
-            o.panel(a + up, a, b2 + up, b2, extra[(k / 6) % extra.size()]);
+            const Mk_Face_Picture& pic = extra[(k / 6) % extra.size()];
+            o.panel(a + up, a, b2 + up, b2, pic.texture, pic.clut);
             list.push_back(o);
         }
     }
@@ -559,7 +564,8 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         Object_Build o;
         box(o, {55504, 0, 9956}, 1400, 1000, 2600, t.building, t.roof);
         const P a = {53700, 600, 8300}, b2 = {53700, 600, 11600}, up = {0, 1800, 0};
-        o.panel(a + up, a, b2 + up, b2, extra.empty() ? t.wall : extra[0]);
+        o.panel(a + up, a, b2 + up, b2, extra.empty() ? t.wall : extra[0].texture,
+                extra.empty() ? 0 : extra[0].clut);
         int nearest = 0;
         double best = 1e18;
         for (int k = 0; k < m; k++) {
@@ -610,7 +616,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         for (const Object_Build& o : builds[b]) {
             if ((int)placed.size() == MK_BLOCK_OBJECTS) break;
             Placed p;
-            std::string e = place(o, texture_defs, &p);
+            std::string e = place(o, texture_defs, clut_ids, &p);
             if (!e.empty()) return "block " + std::to_string(b) + ": " + e;
             placed.push_back(p);
             if (block_bytes(placed).size() > MAX_RAW_BLOCK) {
@@ -639,7 +645,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         for (int b = 0; b < blocks; b++)
             for (const Placed& p : data[b].objects)
                 if (distance(mid, {(double)p.x, (double)p.y, (double)p.z}) <=
-                    MK_VIEW_REACH + p.radius) {
+                    Mk_View_Reach(p.radius)) {
                     layout.needed[k].push_back(b);
                     break;
                 }
@@ -667,14 +673,45 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         return false;
     };
     constexpr int LEAD = 7, TRAIL = 3;
-    auto free_load = [&](int k) { return !in_branch_span[k] && track->strips[k].block_load < 0; };
-    auto free_release = [&](int k) {
-        return !in_branch_span[k] && track->strips[k].block_release < 0;
+    // A marker on a main strip beside a branch goes on the branch strips beside it too: a load
+    // on the first of them, a release on the last.
+    std::vector<bool> strict_span(m, false);
+    std::vector<int> twin_first(m, -1), twin_last(m, -1);
+    for (int j = m; j < n; j++) {
+        const int k = beside[j];
+        if (k < 0) continue;
+        if (twin_first[k] < 0) twin_first[k] = j;
+        twin_last[k] = j;
+    }
+    for (int k = 0; k < m; k++)
+        strict_span[k] =
+            in_branch_span[k] && track->strips[k].type != 8 && track->strips[k].type != 9;
+    auto free_load = [&](int k) {
+        if (track->strips[k].block_load >= 0) return false;
+        return !strict_span[k] ||
+               (twin_first[k] >= 0 && track->strips[twin_first[k]].block_load < 0);
     };
-    std::vector<int> streamed;
+    auto free_release = [&](int k) {
+        if (track->strips[k].block_release >= 0) return false;
+        return !strict_span[k] ||
+               (twin_last[k] >= 0 && track->strips[twin_last[k]].block_release < 0);
+    };
+    auto set_load = [&](int k, int b) {
+        track->strips[k].block_load = b;
+        if (strict_span[k]) track->strips[twin_first[k]].block_load = b;
+    };
+    auto set_release = [&](int k, int b) {
+        track->strips[k].block_release = b;
+        if (strict_span[k]) track->strips[twin_last[k]].block_release = b;
+    };
+    // Each streamed block's needed strips: all main strips but the longest run that does not
+    // need it (it may be seen from more than one stretch of the road).
+    struct Span {
+        int block, first, last;
+    };
+    std::vector<Span> streamed;
     for (int b = 0; b < blocks; b++) {
         if (always.count(b)) continue;
-        // The longest run of main strips that do not need it.
         int best_len = 0, best_start = 0;
         for (int k = 0; k < m; k++) {
             if (main_needs(k, b) || !main_needs((k - 1 + m) % m, b)) continue;
@@ -686,8 +723,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         if (best_len < LEAD + TRAIL + 6)
             always.insert(b);
         else
-            streamed.push_back(b);
-        (void)best_start;
+            streamed.push_back({b, (best_start + best_len) % m, (best_start - 1 + m) % m});
     }
     // Always resident: loaded on the strips ahead of the grid's front.
     // grid.front() is the front slot's strip; a lane leads onto the main line.
@@ -705,30 +741,25 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
             while (!free_load(k) && tries++ < m)
                 k = (k + 1) % m;
             if (tries >= m) return "no strip left for a block's load";
-            track->strips[k].block_load = (int8_t)b;
+            set_load(k, b);
             always_strips.insert(k);
             k = (k + 1) % m;
         }
     }
-    for (int b : streamed) {
-        int first = -1, last = -1;
-        for (int k = 0; k < m; k++)
-            if (main_needs(k, b) && !main_needs((k - 1 + m) % m, b)) first = k;
-        for (int k = 0; k < m; k++)
-            if (main_needs(k, b) && !main_needs((k + 1) % m, b)) last = k;
-        if (first < 0 || last < 0) return "block " + std::to_string(b) + " has no strips";
+    for (const Span& span : streamed) {
+        const int b = span.block, first = span.first, last = span.last;
         int a = (first - LEAD + m) % m;
         for (int tries = 0; !free_load(a); tries++, a = (a - 1 + m) % m)
             if (tries > m) return "no strip left for a block's load";
-        track->strips[a].block_load = (int8_t)b;
+        set_load(a, b);
         int e = (last + TRAIL) % m;
         for (int tries = 0;; tries++, e = (e + 1) % m) {
             if (tries > m) return "no strip left for a block's release";
             if (!free_release(e)) continue;
             int r = (e - 1 + m) % m;
             if (!free_load(r) || ahead(last, r, m) < 2) continue;
-            track->strips[e].block_release = (int8_t)b;
-            track->strips[r].block_load = (int8_t)b;
+            set_release(e, b);
+            set_load(r, b);
             break;
         }
     }
@@ -780,15 +811,16 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
     return "";
 }
 
-std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t, const std::vector<int>& extra,
-                            int texture_defs, Bytes* slot0, Mk_Scenery_Stats* stats) {
+std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t,
+                            const std::vector<Mk_Face_Picture>& extra, int texture_defs,
+                            int clut_ids, Bytes* slot0, Mk_Scenery_Stats* stats) {
     std::vector<Object_Build> builds;
     auto height = [&](double x, double z) { return (double)Mk_Bowl_Height(level, (int)x, (int)z); };
     // The floor in 4 x 4 squares of 2000 units.
     for (int by = 0; by < 4; by++)
         for (int bx = 0; bx < 4; bx++) {
             Object_Build o;
-            o.subdivision = 1;
+            o.subdivision = 2;
             o.subdivision_distance = 3000;
             o.zsort = GROUND_ZSORT;
             for (int r = 0; r < 4; r++)
@@ -798,8 +830,9 @@ std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t, const std::
                     auto p = [&](double x, double z) { return P{x, height(x, z), z}; };
                     bool outside =
                         std::sqrt((x0 + 1000) * (x0 + 1000) + (z0 + 1000) * (z0 + 1000)) > 13500;
-                    // Seen from above with +z at the top: x grows to the right.
-                    o.quad(p(x0, z1), p(x0, z0), p(x1, z1), p(x1, z0),
+                    // Seen from above with +z at the top, +x is on the left (as a driver
+                    // heading along +z has +x on the left).
+                    o.quad(p(x1, z1), p(x1, z0), p(x0, z1), p(x0, z0),
                            outside ? t.grass : t.asphalt);
                 }
             builds.push_back(o);
@@ -814,8 +847,8 @@ std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t, const std::
         e1.y = height(e1.x, e1.z);
         const P up = {0, 700, 0};
         Object_Build o;
-        // Seen from the middle: e1 on the left.
-        o.quad(e1 + up, e1, e0 + up, e0, t.wall);
+        // Seen from the middle: e0 on the left.
+        o.quad(e0 + up, e0, e1 + up, e1, t.wall);
         builds.push_back(o);
     }
     for (int i = 0; i < 8; i++) {
@@ -827,14 +860,14 @@ std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t, const std::
     if (!extra.empty()) {
         Object_Build o;
         const P a = {-3000, 2500, 16800}, b = {3000, 2500, 16800}, up = {0, 1500, 0};
-        o.panel(b + up, b, a + up, a, extra[0]);
+        o.panel(b + up, b, a + up, a, extra[0].texture, extra[0].clut);
         builds.push_back(o);
     }
     std::vector<Placed> placed;
     stats->faces = 0;
     for (const Object_Build& o : builds) {
         Placed p;
-        std::string e = place(o, texture_defs, &p);
+        std::string e = place(o, texture_defs, clut_ids, &p);
         if (!e.empty()) return "bowl scenery: " + e;
         placed.push_back(p);
         stats->faces += p.faces;
