@@ -1,9 +1,13 @@
 // The timedemo: a demo race of 20 cars on the sample data, from the level's set-up to its end,
 // on the headless host's virtual clock, so it runs as fast as the machine goes. Reports drawn
 // frames and game ticks per second of processor time (steadier than wall time on a busy machine),
-// how far the cars went and how often they met.
+// the processor time of a drawn frame with its ticks, the scenery objects a frame draws (a
+// frame that draws none fails the run), how far the cars went and how often they met.
 #include "engine/system/mem.h"
+#include "game/graphics/scene.h"
+#include "game/graphics/sparking.h"
 #include "game/handling/handling.h"
+#include "game/racetype.h"
 #include "game/sound/soundfx.h"
 #include "tools/drive_pad.h"
 #include "tools/melee_pad.h"
@@ -12,13 +16,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
-i64 frames = 0, ticks = 0;
+i64 frames = 0, ticks = 0, objects = 0, empty_frames = 0;
+i64 cars_drawn = 0, particles_drawn = 0; // summed over the drawn frames
 
 void count_frame() {
     frames++;
+    objects += scene_objects_drawn;
+    if (scene_objects_drawn == 0) empty_frames++;
+    for (i32 i = 0; i < num_cars; i++)
+        cars_drawn += car[i].on_screen != 0;
+    for (const Particle_Record& p : particle)
+        particles_drawn += p.life != 0;
 }
 // The demo race: every car in the hands of its driver for 1500 ticks. Besides the rates it
 // reports the mean path of a car in world units (distance) and the car-to-car contacts
@@ -60,6 +72,9 @@ void BM_Timedemo(benchmark::State& state, i32 level) {
     if (!error.empty()) state.SkipWithError(error.c_str());
     frames = ticks = 0;
     i64 path = 0, collisions = 0, races = 0;
+    objects = empty_frames = 0;
+    cars_drawn = particles_drawn = 0;
+    double cpu_ms = 0;
     for (auto _ : state) {
         Race_Setup(level, 1, 0);
         demo_path = demo_collisions = 0;
@@ -68,7 +83,9 @@ void BM_Timedemo(benchmark::State& state, i32 level) {
         Srand(1);
         race_tick_probe = demo_tick;
         race_frame_probe = count_frame;
+        const std::clock_t start = std::clock();
         i32 quit = Play_Game();
+        cpu_ms += 1000.0 * (double)(std::clock() - start) / CLOCKS_PER_SEC;
         Race_Done();
         if (quit != 0) {
             state.SkipWithError("the demo race was left before its end");
@@ -88,6 +105,14 @@ void BM_Timedemo(benchmark::State& state, i32 level) {
     state.counters["collisions"] = (double)collisions * per_race;
     if (races > 0 && distance < DEMO_DISTANCE_FLOOR)
         state.SkipWithError("the demo's cars covered under 50,000 units on average");
+    if (frames > 0) {
+        state.counters["ms_per_frame"] = cpu_ms / (double)frames;
+        state.counters["objects_per_frame"] = (double)objects / (double)frames;
+        // Cars drawn on screen and live particles, per drawn frame.
+        state.counters["cars_per_frame"] = (double)cars_drawn / (double)frames;
+        state.counters["particles_per_frame"] = (double)particles_drawn / (double)frames;
+    }
+    if (empty_frames > 0) state.SkipWithError("a drawn frame without scenery");
 }
 
 // Car 0 driven through the pad by the test controller for 1500 ticks after the start, the

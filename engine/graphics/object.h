@@ -5,6 +5,7 @@
 
 #include "engine/types.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 
@@ -167,8 +168,16 @@ inline void Write_I16(u8* p, i32 v) {
     std::memcpy(p, &s, 2);
 }
 
+// points may also lie before the shape (a car's own copy of its model's points): the field
+// then holds the negative distance, kept to 32 bits.
 inline SVector* Shape_Points(Shape* s) {
-    return (SVector*)((u8*)s + s->points);
+    return (SVector*)((u8*)s + (i32)s->points);
+}
+// Points the shape at points held elsewhere in static storage (within 2 GB of the shape).
+inline void Set_Shape_Points(Shape* s, SVector* points) {
+    const std::ptrdiff_t d = (u8*)points - (u8*)s;
+    assert(d == (i32)d);
+    s->points = (u32)(i32)d;
 }
 inline SVector* Shape_Normals(Shape* s) {
     return (SVector*)((u8*)s + s->normals);

@@ -1,9 +1,9 @@
 #include "game/graphics/overlay.h"
+#include "engine/graphics/sprite.h"
 #include "engine/sound/sound.h"
 #include "game/game.h"
-#include "game/sound/soundfx.h"
-#include "engine/graphics/sprite.h"
 #include "game/initcode/init.h"
+#include "game/sound/soundfx.h"
 #include "game/racetype.h"
 
 #include <cstdio>

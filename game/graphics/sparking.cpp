@@ -3,6 +3,8 @@
 #include "engine/graphics/draw.h"
 #include "engine/graphics/sprite.h"
 #include "engine/libs/gfx.h"
+#include "engine/libs/libgte.h"
+#include "engine/libs/libgtea.h"
 #include "engine/system/mem.h"
 #include "game/follow/follow.h"
 #include "game/handling/handling.h"
@@ -13,10 +15,24 @@ Particle_Record particle[MAX_PARTICLES];
 u16 ParticleAvailabilityList[MAX_PARTICLES];
 u16 ParticlePositionList[MAX_PARTICLES];
 i32 particle_stack_top = MAX_PARTICLES - 1;
+i32 particle_takeover = MAX_PARTICLES - 1;
 
 namespace {
 
+// Projection flags that drop a particle: off screen, too near or too far.
+constexpr i32 PARTICLE_REJECT = 0x1C66000;
+// Half-sizes on screen from which a particle is not drawn.
+constexpr i32 PARTICLE_MAX_HALF = 80;
+
 Sprite sd_smoke[8], sd_fire[8], sd_spark;
+
+// The starters' scatter has a generator of its own: whether a particle starts depends on what
+// was drawn, and the race must not.
+u32 particle_seed = 1;
+i32 particle_rand() {
+    particle_seed = particle_seed * 214013u + 2531011u;
+    return (i32)((particle_seed >> 16) & 0x7FFF);
+}
 
 // Frames 0..7 held `ticks` ticks each, then hold the last entry.
 struct Frame_List {
@@ -53,8 +69,8 @@ void start(Particle_Record* p, i32 life, Particle_Control control, const i16* fr
 
 // The steps every callback shares around its motion: texture, then (after the motion) size,
 // frame, fade and shade. w is the texture square's last texel.
-PrimFT4& texture(Particle_Record* p, const Sprite& s, i32 w, i32 mode) {
-    PrimFT4& q = p->quad[buffer_num & 1];
+PrimFT4& texture(Particle_Record* p, const Sprite& s, i32 w, i32 mode, i32 buffer) {
+    PrimFT4& q = p->quad[buffer];
     q.u0 = q.u2 = s.u;
     q.u1 = q.u3 = (u8)(s.u + w);
     q.v0 = q.v1 = s.v;
@@ -65,27 +81,41 @@ PrimFT4& texture(Particle_Record* p, const Sprite& s, i32 w, i32 mode) {
     return q;
 }
 
+void shade(const Particle_Record* p, PrimFT4& q) {
+    q.r0 = (u8)(p->colour[0] >> 12);
+    q.g0 = (u8)(p->colour[1] >> 12);
+    q.b0 = (u8)(p->colour[2] >> 12);
+}
+
 void grow_and_fade(Particle_Record* p, PrimFT4& q, bool next_frame) {
     if (p->size < p->max_size)
         p->size += p->growth;
     else
         p->size = p->max_size;
     if (next_frame) p->frame++;
-    if ((p->colour[0] & ~0xFFF) != (p->target_colour[0] & ~0xFFF))
+    // Red decides: the fade runs until its whole part reaches the target's, and never past it.
+    const i32 c = p->colour[0] & ~0xFFF, t = p->target_colour[0] & ~0xFFF;
+    const i32 step = p->colour_step[0];
+    if ((step > 0 && c < t) || (step < 0 && c > t))
         for (i32 k = 0; k < 3; k++)
             p->colour[k] += p->colour_step[k];
-    q.r0 = (u8)(p->colour[0] >> 12);
-    q.g0 = (u8)(p->colour[1] >> 12);
-    q.b0 = (u8)(p->colour[2] >> 12);
+    shade(p, q);
 }
 
 const Sprite& frame_sprite(const Particle_Record* p, const Sprite* set) {
     return set[p->frames[p->frame] & 7];
 }
 
+// A started particle shows its first texture and shade in both buffers, as its first tick
+// would leave them, so a frame drawn before that tick shows no other particle's picture.
+void prime(Particle_Record* p, const Sprite& s, i32 w, i32 mode) {
+    for (i32 b = 0; b < 2; b++)
+        shade(p, texture(p, s, w, mode, b));
+}
+
 i32 SmokeCtrl(Particle_Record* p) {
     if (--p->life == 0) return 0;
-    PrimFT4& q = texture(p, frame_sprite(p, sd_smoke), 63, p->mode);
+    PrimFT4& q = texture(p, frame_sprite(p, sd_smoke), 63, p->mode, buffer_num & 1);
     p->position.vy += 5;
     grow_and_fade(p, q, true);
     return 1;
@@ -93,7 +123,7 @@ i32 SmokeCtrl(Particle_Record* p) {
 
 i32 FireCtrl(Particle_Record* p) {
     if (--p->life == 0) return 0;
-    PrimFT4& q = texture(p, frame_sprite(p, sd_fire), 63, -1);
+    PrimFT4& q = texture(p, frame_sprite(p, sd_fire), 63, -1, buffer_num & 1);
     p->position.vy += p->velocity[1];
     grow_and_fade(p, q, true);
     return 1;
@@ -101,7 +131,7 @@ i32 FireCtrl(Particle_Record* p) {
 
 i32 SparksCtrl(Particle_Record* p) {
     if (--p->life == 0) return 0;
-    PrimFT4& q = texture(p, sd_spark, 15, -1);
+    PrimFT4& q = texture(p, sd_spark, 15, -1, buffer_num & 1);
     p->velocity[1] -= 2;
     p->position.vx += p->velocity[0] / 2;
     p->position.vy += p->velocity[1] / 2;
@@ -112,7 +142,7 @@ i32 SparksCtrl(Particle_Record* p) {
 
 i32 SteamCtrl(Particle_Record* p) {
     if (--p->life == 0) return 0;
-    PrimFT4& q = texture(p, frame_sprite(p, sd_smoke), 63, p->mode);
+    PrimFT4& q = texture(p, frame_sprite(p, sd_smoke), 63, p->mode, buffer_num & 1);
     p->position.vy += 16;
     grow_and_fade(p, q, true);
     return 1;
@@ -148,23 +178,28 @@ void InitialiseParticleSystem() {
         ParticlePositionList[i] = (u16)i;
     }
     particle_stack_top = MAX_PARTICLES - 1;
+    particle_takeover = MAX_PARTICLES - 1;
+    particle_seed = 1;
 }
 
 i32 RequestParticle() {
     if (particle_stack_top < 0) {
-        // Nothing free: take over live particles from the top of the list down.
-        particle_stack_top = MAX_PARTICLES - 2;
-        return ParticleAvailabilityList[MAX_PARTICLES - 1];
+        // Nothing free: restart live particles from the top of the list down. The list still
+        // holds them all as in use, so the free count stays 0.
+        const i32 i = ParticleAvailabilityList[particle_takeover];
+        particle_takeover = particle_takeover > 0 ? particle_takeover - 1 : MAX_PARTICLES - 1;
+        return i;
     }
+    particle_takeover = MAX_PARTICLES - 1;
     return ParticleAvailabilityList[particle_stack_top--];
 }
 
 void FreeParticle(i32 i) {
     if (i < 0 || i >= MAX_PARTICLES) return;
-    if (++particle_stack_top > MAX_PARTICLES - 1) particle_stack_top = 0;
-    const i32 top = particle_stack_top;
-    const i32 j = ParticleAvailabilityList[top];
     const i32 held = ParticlePositionList[i];
+    if (held <= particle_stack_top) return; // already free
+    const i32 top = ++particle_stack_top;
+    const i32 j = ParticleAvailabilityList[top];
     ParticleAvailabilityList[top] = (u16)i;
     ParticleAvailabilityList[held] = (u16)j;
     ParticlePositionList[i] = (u16)top;
@@ -177,16 +212,18 @@ void Smoke(const Vector* pos, Particle_Record* p, i32 max_size, i32 size, i32 gr
           {r, g, b, tr, tg, tb, sr, sg, sb});
     p->position = *pos;
     p->mode = (u8)mode;
+    prime(p, sd_smoke[0], 63, p->mode);
 }
 
 void Fire(const Vector* pos, Particle_Record* p, i32 max_size, i32 size, i32 growth, i32, i32 r,
           i32 g, i32 b, i32 tr, i32 tg, i32 tb, i32 sr, i32 sg, i32 sb, i32) {
     start(p, 32, FireCtrl, FireFrames.f, max_size, size, growth, {r, g, b, tr, tg, tb, sr, sg, sb});
     p->position = *pos;
-    p->position.vx += (Rand() & 15) - 7;
-    p->position.vz += (Rand() & 15) - 7;
+    p->position.vx += (particle_rand() & 15) - 7;
+    p->position.vz += (particle_rand() & 15) - 7;
     p->velocity[0] = 0;
-    p->velocity[1] = (Rand() & 7) + 5;
+    p->velocity[1] = (particle_rand() & 7) + 5;
+    prime(p, sd_fire[0], 63, -1);
 }
 
 void Sparks(const Vector* pos, const Vector* velocity, Particle_Record* p, i32 max_size, i32 size,
@@ -195,9 +232,10 @@ void Sparks(const Vector* pos, const Vector* velocity, Particle_Record* p, i32 m
     start(p, 32, SparksCtrl, nullptr, max_size, size, growth, {r, g, b, tr, tg, tb, sr, sg, sb});
     const i32 vx = velocity->vx / 4096, vz = velocity->vz / 4096;
     p->position = {pos->vx - vx, pos->vy + 100, pos->vz - vz, 0};
-    p->velocity[0] = vx + (Rand() & 15) - 8;
-    p->velocity[1] = (Rand() & 7) * 3;
-    p->velocity[2] = vz + (Rand() & 15) - 8;
+    p->velocity[0] = vx + (particle_rand() & 15) - 8;
+    p->velocity[1] = (particle_rand() & 7) * 3;
+    p->velocity[2] = vz + (particle_rand() & 15) - 8;
+    prime(p, sd_spark, 15, -1);
 }
 
 void Steam(const Vector* pos, const Vector*, Particle_Record* p, i32 max_size, i32 size, i32 growth,
@@ -205,10 +243,11 @@ void Steam(const Vector* pos, const Vector*, Particle_Record* p, i32 max_size, i
     start(p, 64, SteamCtrl, SteamFrames.f, max_size, size, growth,
           {r, g, b, tr, tg, tb, sr, sg, sb});
     p->position = *pos;
-    p->position.vx += (Rand() & 63) - 31;
-    p->position.vz += (Rand() & 63) - 31;
+    p->position.vx += (particle_rand() & 63) - 31;
+    p->position.vz += (particle_rand() & 63) - 31;
     p->velocity[1] = 16;
     p->mode = (u8)mode;
+    prime(p, sd_smoke[0], 63, p->mode);
 }
 
 void UpdateParticles() {
@@ -232,7 +271,42 @@ void UpdateParticles() {
     }
 }
 
-void DrawParticles() {}
+void DrawParticles() {
+    Matrix m = world_matrix;
+    m.t[0] = m.t[1] = m.t[2] = 0;
+    gte_SetRotMatrix(&m);
+    for (i32 k = 0; k < 3; k++)
+        _globmat.t[k] = 0;
+    for (i32 i = 0; i < MAX_PARTICLES; i++)
+        if (particle[i].life != 0) DisplayParticle(&particle[i]);
+}
+
+void DisplayParticle(Particle_Record* p) {
+    // The offset from the camera must fit the geometry engine's 16-bit input.
+    const i32 d[3] = {sub32(p->position.vx, world_matrix.t[0]),
+                      sub32(p->position.vy, world_matrix.t[1]),
+                      sub32(p->position.vz, world_matrix.t[2])};
+    for (i32 k : d)
+        if (k > 32767 || k < -32767) return;
+    _vr0 = {d[0], d[1], d[2], 0};
+    GTERPS();
+    if (_flg & PARTICLE_REJECT) return;
+    const i32 x = _sxyz0.vx, y = _sxyz0.vy, z = _sxyz0.vz;
+    if (z <= 0) return;
+    const i32 h = p->size * 2 / z;
+    if (h >= PARTICLE_MAX_HALF) return;
+    PrimFT4& q = p->quad[buffer_num & 1];
+    q.x0 = q.x2 = (i16)(x - h);
+    q.x1 = q.x3 = (i16)(x + h);
+    q.y0 = q.y1 = (i16)(y + h);
+    q.y2 = q.y3 = (i16)(y - h);
+    Link_Prim(cdb->ot, otsize, z / 4, &q);
+    // Depth cue of the shade the last tick set.
+    _rgb0 = (u8)(p->colour[0] >> 12);
+    _otz = z;
+    gte_dpcs();
+    q.r0 = (u8)_rgb0;
+}
 
 void Sparking(i32 face, i32 car) {
     const Handling_Data& h = car_handling[car];

@@ -33,6 +33,8 @@ extern Particle_Record particle[MAX_PARTICLES];
 extern u16 ParticleAvailabilityList[MAX_PARTICLES];
 extern u16 ParticlePositionList[MAX_PARTICLES];
 extern i32 particle_stack_top; // -1 when none is free
+// With none free, the entry whose particle the next request restarts.
+extern i32 particle_takeover;
 
 void InitialiseParticleSystem();
 i32 RequestParticle();
@@ -50,5 +52,7 @@ void Steam(const Vector* pos, const Vector* velocity, Particle_Record* p, i32 ma
            i32 sb, i32 mode);
 void UpdateParticles();
 void DrawParticles();
+// Projects one particle and links its quad; the camera rotation must be loaded.
+void DisplayParticle(Particle_Record* p);
 // Sparks where a car's body scrapes the ground while it rests on face.
 void Sparking(i32 face, i32 car);

@@ -1,14 +1,19 @@
 #include "tools/mkdata/race_levels.h"
+#include "tools/mkdata/car_effects.h"
 #include "tools/mkdata/checks.h"
 #include "tools/mkdata/level_data.h"
 #include "tools/mkdata/palette.h"
+#include "tools/mkdata/scenery.h"
 #include "tools/mkdata/shapes.h"
+#include "tools/mkdata/sky_art.h"
 #include "tools/mkdata/sprites.h"
 #include "tools/mkdata/textures.h"
 #include "tools/mkdata/car_models.h"
 #include "tools/mkdata/car_paint.h"
 #include "tools/mkdata/tracks.h"
 
+#include <cmath>
+#include <map>
 #include <cstdio>
 
 // Level 5's grid needs strips 3..23; the others are as long as the fixed tables of their
@@ -82,6 +87,47 @@ Shape_Desc square(int half, int z, int type) {
     return s;
 }
 
+// A box of half sizes (x, y, z) round the origin, its six faces lit, facing out.
+Shape_Desc solid(int hx, int hy, int hz, int type, int texture) {
+    Shape_Desc s;
+    for (int i = 0; i < 8; i++)
+        s.points.push_back({i & 1 ? hx : -hx, i & 2 ? hy : -hy, i & 4 ? hz : -hz});
+    s.normals = {{4096, 0, 0},  {-4096, 0, 0}, {0, 4096, 0},
+                 {0, -4096, 0}, {0, 0, 4096},  {0, 0, -4096}};
+    // Per face: top-left, bottom-left, top-right, bottom-right seen from outside, and its normal.
+    const int faces[6][5] = {{7, 5, 3, 1, 0}, {2, 0, 6, 4, 1}, {6, 7, 2, 3, 2},
+                             {1, 5, 0, 4, 3}, {6, 4, 7, 5, 4}, {3, 1, 2, 0, 5}};
+    Shape_Group g;
+    g.type = type;
+    for (const auto& q : faces) {
+        Shape_Face f;
+        for (int i = 0; i < 4; i++)
+            f.index[i] = q[i];
+        f.normal = q[4];
+        f.texture = texture;
+        g.faces.push_back(f);
+    }
+    s.groups.push_back(g);
+    return s;
+}
+
+// The strips the cars start on, by level (the grid's slots, front first).
+std::vector<int> grid_strips(int level, int main_strips) {
+    std::vector<int> g;
+    const int front[8] = {0, 266, 0, 0, 0, 22, 242, 449};
+    if (level >= 2 && level <= 4) {
+        for (int i = 19; i >= 0; i--)
+            g.push_back(main_strips + i);
+    } else {
+        for (int i = 0; i < (level == 7 ? 16 : 20); i++)
+            g.push_back(front[level] - i);
+        if (level == 7)
+            for (int i = 3; i >= 0; i--)
+                g.push_back(main_strips + i);
+    }
+    return g;
+}
+
 std::string check(const std::string& error, const std::string& what) {
     return error.empty() ? "" : what + ": " + error;
 }
@@ -107,16 +153,53 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
     std::vector<Clut> cluts = {Clut_From_Row8(pal, row8)};
     const bool race = level != 15;
     if (race) Mk_Car_Cluts(pal, &cluts);
+    // Level 6's colour-table animations: every base and frame sprite has a CLUT of its own
+    // whose entries 1..15 hold its colours, and the bases' texels use those entries alone.
+    std::map<std::string, int> clut_of;
+    auto colour_cycled = [](const std::string& n) {
+        static const char* bases[] = {"DOLLAR", "SAFENEON", "CASNEON", "J", "TWIST1", "TWIST2"};
+        for (const char* b : bases)
+            if (n == b) return true;
+        return n.find("CLUT") != std::string::npos;
+    };
+    if (level == 6)
+        for (const std::string& n : animation_names(level)) {
+            if (!colour_cycled(n)) continue;
+            uint8_t r8[256];
+            const int k = (int)cluts.size();
+            for (int t = 0; t < 256; t++)
+                r8[t] = (uint8_t)t;
+            for (int e = 1; e < 16; e++)
+                r8[e] = (uint8_t)Palette_Nearest(pal, 40 + (k * 71 + e * 13) % 200,
+                                                 40 + (k * 37 + e * 29) % 200,
+                                                 40 + (k * 113 + e * 7) % 200, true);
+            clut_of[n] = k;
+            cluts.push_back(Clut_From_Row8(pal, r8));
+        }
     const uint8_t ground = (uint8_t)Palette_Nearest(pal, 88, 88, 96, true);
 
     // One texture for every face, one picture per sprite name.
     std::vector<Texture_Image> tex = {image("GROUND", 64, 64, ground)};
     std::vector<std::string> names =
         level == 15 ? std::vector<std::string>{"HELMET"} : animation_names(level);
-    for (size_t i = 0; i < names.size(); i++)
+    for (size_t i = 0; i < names.size(); i++) {
         tex.push_back(image(
             names[i], 16, 16,
             (uint8_t)Palette_Nearest(pal, 8 + 24 * (i % 10), 248 - 16 * (i % 15), 128, true)));
+        if (clut_of.count(names[i]))
+            for (int y = 0; y < 16; y++)
+                for (int x = 0; x < 16; x++)
+                    tex.back().pixels[(size_t)y * 16 + x] = (uint8_t)((x / 4 + y / 4) % 15 + 1);
+    }
+    if (level != 15) {
+        tex.push_back(Mk_Sky_Image(level, pal));
+        for (const Texture_Image& t : Mk_Presentation_Sprites(pal))
+            tex.push_back(t);
+        for (const Texture_Image& t : Mk_Scenery_Images(pal))
+            tex.push_back(t);
+        for (const Texture_Image& t : Mk_Car_Effect_Images(pal))
+            tex.push_back(t);
+    }
     const size_t plain = tex.size();
     if (race) Mk_Car_Images(&tex);
     TRY(Texture_Pack(tex, 0, 4), dir + " textures");
@@ -125,15 +208,55 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
 
     std::vector<Sprite_Entry> sprites;
     for (size_t i = 1; i < plain; i++) {
-        sprites.push_back(Sprite_Of_Image(tex[i].name, tex[i], 0, 0));
+        Sprite_Entry s;
+        s.name = tex[i].name;
+        s.tx = tex[i].x;
+        s.ty = tex[i].y;
+        s.tw = tex[i].w;
+        s.th = tex[i].h;
+        if (clut_of.count(s.name)) s.cy = clut_of[s.name];
+        sprites.push_back(s);
     }
     if (race) TRY(Mk_Car_Sprites(tex, &sprites), dir + " car sprites");
     Bytes sprite_table;
     TRY(Sprite_Info_File(sprites, &sprite_table), dir + " sprites");
+    if (race)
+        for (const Sprite_Entry& s : sprites)
+            Manifest_Add(*manifest, "sprite",
+                         dir + "\\LEVEL.DAT " + s.name + " " + std::to_string(s.tx) + " " +
+                             std::to_string(s.ty) + " " + std::to_string(s.tw) + " " +
+                             std::to_string(s.th) + " " + std::to_string(s.cx) + " " +
+                             std::to_string(s.cy));
 
     const Texture_Image& g = tex[0];
     std::vector<Texture_Def_Desc> defs = {
         Texture_Def_Rect(g.y / MK_PAGE_SIDE, g.x, g.y % MK_PAGE_SIDE, g.w, g.h)};
+    const int first_sky_def = (int)defs.size();
+    for (const Texture_Image& t : tex)
+        if (t.name == "SKY")
+            for (const Texture_Def_Desc& d : Mk_Sky_Defs(t))
+                defs.push_back(d);
+    // The scenery's pictures and the animated sprites shown on scenery faces.
+    auto def_of = [&](const std::string& name) {
+        for (const Texture_Image& t : tex)
+            if (t.name == name) {
+                defs.push_back(
+                    Texture_Def_Rect(t.y / MK_PAGE_SIDE, t.x, t.y % MK_PAGE_SIDE, t.w, t.h));
+                return (int)defs.size() - 1;
+            }
+        return 0;
+    };
+    Mk_Scenery_Textures scenery_tex = {def_of("ASPHALT"),  def_of("KERB"),  def_of("LINE"),
+                                       def_of("GRASS"),    def_of("WALL"),  def_of("TREE"),
+                                       def_of("BUILDING"), def_of("STAND"), def_of("ROOF"),
+                                       def_of("CONCRETE"), def_of("RAIL")};
+    std::vector<Mk_Face_Picture> animated;
+    for (const char* base :
+         {"VIDANI1", "DUMBB", "DUMBA", "DOLLAR", "SAFENEON", "CASNEON", "ZADRV", "J", "TWIST1",
+          "TWIST2", "GOSEDUMB", "DUMB1", "DUMB2", "DUMB3", "FLAMDUMB"})
+        for (const std::string& nm : names)
+            if (nm == base) animated.push_back({def_of(base), clut_of.count(nm) ? clut_of[nm] : 0});
+    const int tyre_def = race ? def_of("TYRE") : 0;
     Mk_Car_Skins skins;
     if (race) TRY(Mk_Car_Skin_Set(tex, &defs, &skins), dir + " car models");
     std::vector<Bytes> slots(MK_LEVEL_SLOTS);
@@ -151,25 +274,48 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         spr = sprite_table;
     } else {
         Bytes s1, s2, s0;
+        Mk_Scenery_Stats st;
         if (level < 8) {
-            const Mk_Track track = Mk_Circuit(level);
+            Mk_Track track = Mk_Circuit(level);
             TRY(Mk_Track_Check(track), dir + " strips");
+            TRY(Mk_Circuit_Scenery(level, &track, grid_strips(level, track.main_strips),
+                                   scenery_tex, animated, (int)defs.size(), (int)cluts.size(), &s0,
+                                   &st),
+                dir + " scenery");
             TRY(Mk_Track_Slots(track, &s1, &s2), dir + " strips");
-        } else
+        } else {
             Mk_Bowl_Slots(level, &s1, &s2);
-        // One scenery block entry: an empty block (bowls) or an empty stream that no strip
-        // ever asks for (circuits).
-        Put_U32(s0, 4);
-        Put_U32(s0, 0);
+            TRY(Mk_Bowl_Scenery(level, scenery_tex, animated, (int)defs.size(), (int)cluts.size(),
+                                &s0, &st),
+                dir + " scenery");
+        }
+        Manifest_Add(*manifest, "scenery",
+                     dir + " blocks " + std::to_string(st.blocks) + " objects " +
+                         std::to_string(st.objects) + " faces " + std::to_string(st.faces) +
+                         " resident_max " + std::to_string(st.resident_max));
         slots[0] = s0;
         slots[1] = s1;
         slots[2] = s2;
         slots[3] = sprite_table;
         const int lit_text_quad = FAMILY_4PT_TEXT * 4 + MK_FACE_LIT;
-        for (int slot : {5, 6, 18, 21, 22})
-            PASS_ON(shape(slot, square(97, 0, lit_text_quad)));
+        // Slots 5 and 6: the wheel models, drawn under the car's own light.
+        for (int slot : {5, 6})
+            PASS_ON(shape(slot, Mk_Wheel_Model(tyre_def)));
+        PASS_ON(shape(18, square(97, 0, lit_text_quad)));
+        // Slots 21 and 22: the cowboy's head and cigar on level 1, the coaster's front car
+        // and its other cars on level 4.
+        if (level == 1) {
+            PASS_ON(shape(21, solid(700, 800, 650, lit_text_quad, scenery_tex.building)));
+            PASS_ON(shape(22, solid(60, 60, 400, lit_text_quad, scenery_tex.roof)));
+        } else if (level == 4) {
+            PASS_ON(shape(21, solid(260, 220, 420, lit_text_quad, scenery_tex.kerb)));
+            PASS_ON(shape(22, solid(260, 180, 380, lit_text_quad, scenery_tex.rail)));
+        } else {
+            for (int slot : {21, 22})
+                PASS_ON(shape(slot, square(97, 0, lit_text_quad)));
+        }
         for (int slot = 7; slot <= 14; slot++)
-            PASS_ON(shape(slot, square(1250, 1250, text_quad)));
+            PASS_ON(shape(slot, Mk_Sky_Piece(slot - 7, first_sky_def)));
         PASS_ON(shape(15, Mk_Car_Model(MK_CAR_LOW, skins.model[MK_CAR_LOW])));
         PASS_ON(shape(16, Mk_Car_Model(MK_CAR_MID, skins.model[MK_CAR_MID])));
         PASS_ON(shape(17, Mk_Car_Model(MK_CAR_HIGH, skins.model[MK_CAR_HIGH])));

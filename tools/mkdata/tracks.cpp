@@ -387,9 +387,9 @@ std::string Mk_Track_Slots(const Mk_Track& t, Bytes* slot1, Bytes* slot2) {
         Put_U32(*slot1, at[s.next]);
         Put_U32(*slot1, at[s.prev]);
         Put_U32(*slot1, s.branch >= 0 ? at[s.branch] : 0);
-        Put_U8(*slot1, 0xFF); // no scenery blocks
+        Put_U8(*slot1, (uint32_t)s.block_load & 0xFF);
         Put_U8(*slot1, 0);
-        Put_U8(*slot1, 0xFF);
+        Put_U8(*slot1, (uint32_t)s.block_release & 0xFF);
         Put_U8(*slot1, 0);
         for (int c = 0; c < w; c++) {
             Put_U8(*slot1, c < (int)s.surface.size() ? (uint32_t)s.surface[c] << 1 : 0);

@@ -16,8 +16,9 @@ struct Mk_Strip {
     int lane_flags = 0, corner_flags = 0, section = 0;
     std::vector<Mk_Vertex> row0, row1;
     int next = 0, prev = 0, branch = -1;
-    std::vector<int> surface;   // surface type of each column; none given: all 0
-    std::vector<int> direction; // lane direction byte of each column; none given: the heading
+    std::vector<int> surface;                // surface type of each column; none given: all 0
+    std::vector<int> direction;              // lane direction byte of each column; none: the heading
+    int block_load = -1, block_release = -1; // scenery blocks entered and left forward
 };
 
 // Lane rules (the high nibble is the column n): keep a driver at column n or beyond, or at

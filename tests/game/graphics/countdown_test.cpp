@@ -1,8 +1,11 @@
 #include "game/game.h"
 #include "game/graphics/camera.h"
 #include "game/graphics/overlay.h"
+#include "game/handling/handling.h"
+#include "game/handling/info.h"
 #include "game/racetype.h"
 #include "game/replay/replay.h"
+#include "tests/game/follow/track_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,12 @@ struct Countdown : ::testing::Test {
         i32 fly_in_over = -1, go = -1, green = -1;
     };
     static Start run(i32 level, i32 view, i32 ticks) {
+        // The fly-in looks at car 0 on its grid and at the ground under the eye.
+        Load_Track_Dat(level, Generated_Dat(level));
+        Init_Track_Strip_Numbers();
+        num_cars = 20;
+        Init_Race_Positions();
+        Init_Cars();
         current_level = level;
         camera_mode.view_mode = view;
         Running_Race_Start_Sequence = 0xA000;

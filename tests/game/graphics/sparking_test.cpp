@@ -1,4 +1,5 @@
 #include "engine/graphics/3ddraw.h"
+#include "engine/graphics/draw.h"
 #include "game/follow/follow.h"
 #include "game/graphics/sparking.h"
 #include "game/handling/handling.h"
@@ -27,18 +28,35 @@ struct Particles : ::testing::Test {
 };
 
 // A full pool never refuses: the 101st request restarts the particle of the top entry and the
-// following ones take over live particles further down.
+// following ones take over live particles further down, while the pool still counts none free.
 TEST_F(Particles, AFullPoolTakesOverLiveParticles) {
     std::set<i32> given;
     for (i32 k = 0; k < MAX_PARTICLES; k++)
-        given.insert(RequestParticle());
+        given.insert(smoke_at(k) - particle);
     EXPECT_EQ(given.size(), (size_t)MAX_PARTICLES);
     EXPECT_EQ(particle_stack_top, -1);
-    const i32 a = RequestParticle();
-    EXPECT_EQ(a, ParticleAvailabilityList[99]);
-    EXPECT_EQ(particle_stack_top, 98);
-    EXPECT_EQ(RequestParticle(), ParticleAvailabilityList[98]);
-    EXPECT_EQ(RequestParticle(), ParticleAvailabilityList[97]);
+    for (i32 entry : {99, 98, 97}) {
+        EXPECT_EQ(RequestParticle(), ParticleAvailabilityList[entry]);
+        EXPECT_EQ(particle_stack_top, -1);
+    }
+    // After deaths the free count is exact: every freed particle is handed out once, and the
+    // live ones never are.
+    std::set<i32> freed;
+    for (i32 i : {5, 17, 60}) {
+        particle[i].life = 0;
+        FreeParticle(i);
+        freed.insert(i);
+    }
+    EXPECT_EQ(particle_stack_top + 1, 3);
+    std::set<i32> again;
+    for (i32 k = 0; k < 3; k++)
+        again.insert(RequestParticle());
+    EXPECT_EQ(again, freed);
+    EXPECT_EQ(particle_stack_top, -1);
+    // Freeing one twice frees it once.
+    FreeParticle(5);
+    FreeParticle(5);
+    EXPECT_EQ(particle_stack_top, 0);
 }
 
 // A freed particle is the next one handed out, and the two lists stay each other's inverse.
@@ -119,7 +137,7 @@ TEST_F(Particles, ASparkFadesInTenTicksAndFalls) {
     i32 vy = p->velocity[1], y = p->position.vy;
     for (i32 t = 0; t < 12; t++) {
         UpdateParticles();
-        shade.push_back(p->quad[0].r0 | p->quad[1].r0);
+        shade.push_back(p->quad[buffer_num & 1].r0);
         vy -= 2;
         y += vy / 2;
     }

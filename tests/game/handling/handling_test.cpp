@@ -245,7 +245,7 @@ TEST_F(Drive, SkidAndDustDrawRandomNumbersOnlyOnScreen) {
         bool sound;
     } cases[] = {
         {0, 1, 2, 1, true},  // skid: position, smoke, skid sound
-        {1, 1, 7, 1, false}, // skid position, dust position and the dust's own three
+        {1, 1, 4, 1, false}, // skid and dust positions; the dust's scatter has its own generator
         {0, 0, 0, 0, false},
         {1, 0, 0, 0, false},
     };

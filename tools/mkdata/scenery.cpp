@@ -1,0 +1,897 @@
+#include "tools/mkdata/scenery.h"
+#include "tools/mkdata/lzss.h"
+#include "tools/mkdata/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+// Unlit, fogged textured faces: ground, walls and buildings; they may be subdivided.
+constexpr int QUAD = FAMILY_4PT_TEXT * 4 + MK_FACE_DPQ;
+constexpr int WALL_HEIGHT = 260, TUNNEL_HEIGHT = 900;
+constexpr int GRASS_WIDTH = 5200, HILL_HEIGHT = 700;
+constexpr int STRIPS_PER_ROAD_OBJECT = 3;
+
+struct P {
+    double x, y, z;
+};
+P operator+(P a, P b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+P operator-(P a, P b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+P operator*(P a, double k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+P at(const Mk_Vertex& v) {
+    return {(double)v.x, (double)v.y, (double)v.z};
+}
+P unit(P a) {
+    double l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    return l > 0 ? a * (1 / l) : P{0, 0, 0};
+}
+double distance(P a, P b) {
+    P d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+// One scenery object: its faces in world coordinates, placed on build.
+// The ground lies this many ordering-table slots behind what stands on it, so that the cars'
+// shadows (64 slots behind their car) still cover it.
+constexpr int GROUND_ZSORT = 96;
+
+struct Object_Build {
+    std::vector<P> points;
+    std::map<int, Shape_Group> groups; // by face type
+    bool unsplit = false;
+    int subdivision = 0, subdivision_distance = 0;
+    int zsort = 0; // ordering-table slots the object lies further back
+
+    int point(P p) {
+        for (size_t i = 0; i < points.size(); i++)
+            if (distance(points[i], p) < 0.5) return (int)i;
+        points.push_back(p);
+        return (int)points.size() - 1;
+    }
+    // A face seen from its front: top-left, bottom-left, top-right, bottom-right.
+    void quad(P tl, P bl, P tr, P br, int texture, int type = QUAD, int clut = 0) {
+        Shape_Face f;
+        f.index[0] = point(tl);
+        f.index[1] = point(bl);
+        f.index[2] = point(tr);
+        f.index[3] = point(br);
+        f.texture = texture;
+        f.clut = clut;
+        groups[type].type = type;
+        groups[type].faces.push_back(f);
+    }
+    // Both sides of a face.
+    void panel(P tl, P bl, P tr, P br, int texture, int clut = 0) {
+        quad(tl, bl, tr, br, texture, QUAD, clut);
+        quad(tr, br, tl, bl, texture, QUAD, clut);
+    }
+    int faces() const {
+        int n = 0;
+        for (auto& g : groups)
+            n += (int)g.second.faces.size();
+        return n;
+    }
+};
+
+struct Placed {
+    Bytes shape;
+    int x, y, z;
+    int radius;
+    int faces;
+};
+
+int split_base(int v) {
+    return (int)(((uint32_t)v & ~0x7FFFu) + 0x4000u);
+}
+
+std::string place(const Object_Build& o, int texture_defs, int clut_ids, Placed* out) {
+    if (o.points.empty()) return "an object without points";
+    P lo = o.points[0], hi = o.points[0];
+    for (const P& p : o.points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    const P c = (lo + hi) * 0.5;
+    out->x = (int)std::lround(c.x);
+    out->y = (int)std::lround(c.y);
+    out->z = (int)std::lround(c.z);
+    const P base = o.unsplit ? P{(double)out->x, (double)out->y, (double)out->z}
+                             : P{(double)split_base(out->x), (double)split_base(out->y),
+                                 (double)split_base(out->z)};
+    Shape_Desc d;
+    d.flags = o.unsplit ? 0x80 : 0;
+    d.subdivision_level = (uint8_t)o.subdivision;
+    d.subdivision_distance = (uint16_t)o.subdivision_distance;
+    d.zsort_displace = (uint16_t)o.zsort;
+    double radius = 0;
+    for (const P& p : o.points) {
+        P q = p - base;
+        int x = (int)std::lround(q.x), y = (int)std::lround(q.y), z = (int)std::lround(q.z);
+        if (std::abs(x) > 32767 || std::abs(y) > 32767 || std::abs(z) > 32767)
+            return "an object too large for its cell";
+        d.points.push_back({x, y, z});
+        radius = std::max(radius, distance(p, c));
+    }
+    d.normals = {{0, 4096, 0}};
+    for (auto& g : o.groups)
+        d.groups.push_back(g.second);
+    std::string e = Shape_Build(d, texture_defs, clut_ids, &out->shape);
+    if (!e.empty()) return e;
+    // The sphere the game culls with stands round the object's centre.
+    out->radius = (int)std::ceil(radius) + 1;
+    if (out->radius > 0xFFFF) return "an object larger than its bounding sphere";
+    Patch_U16(out->shape, 0, (uint32_t)out->radius);
+    out->faces = o.faces();
+    return "";
+}
+
+// A block: its count, one entry per object and the shapes on 4-byte boundaries.
+Bytes block_bytes(const std::vector<Placed>& objects) {
+    Bytes b;
+    Put_U32(b, (uint32_t)objects.size());
+    size_t at = 4 + 16 * objects.size();
+    std::vector<size_t> offsets;
+    for (const Placed& p : objects) {
+        offsets.push_back(at);
+        at += (p.shape.size() + 3) & ~(size_t)3;
+    }
+    for (size_t i = 0; i < objects.size(); i++) {
+        Put_U32(b, (uint32_t)offsets[i]);
+        Put_I32(b, objects[i].x);
+        Put_I32(b, objects[i].y);
+        Put_I32(b, objects[i].z);
+    }
+    for (const Placed& p : objects) {
+        Put_Bytes(b, p.shape);
+        Pad_To(b, 4);
+    }
+    return b;
+}
+
+// The largest block whose stream still fits the game's buffer with the encoder's padding.
+constexpr size_t MAX_RAW_BLOCK = MK_BLOCK_BYTES - 8;
+
+Texture_Image picture(const std::string& name, int w, int h, const std::vector<uint8_t>& px) {
+    Texture_Image t;
+    t.name = name;
+    t.w = w;
+    t.h = h;
+    t.pixels = px;
+    return t;
+}
+
+// --- the ground along the strips --------------------------------------------------------------
+
+struct Ground {
+    const Mk_Track* track;
+    const Mk_Scenery_Textures* t;
+    int line_strip;
+    std::set<int> tunnel;
+
+    // The faces of one strip: road cells, barrier walls on both edges, grass rising to hills.
+    void strip(Object_Build& o, int k, bool branch) const {
+        const Mk_Strip& s = track->strips[k];
+        const int w = (int)s.row0.size() - 1;
+        const P up = {0, WALL_HEIGHT, 0};
+        const bool roofed = tunnel.count(k) > 0;
+        const P wall_up = roofed ? P{0, TUNNEL_HEIGHT, 0} : up;
+        for (int c = 0; c < w; c++) {
+            int tex = k == line_strip ? t->line : c == 0 || c == w - 1 ? t->kerb : t->asphalt;
+            o.quad(at(s.row1[c + 1]), at(s.row0[c + 1]), at(s.row1[c]), at(s.row0[c]), tex);
+            if (roofed)
+                o.quad(at(s.row1[c]) + wall_up, at(s.row0[c]) + wall_up,
+                       at(s.row1[c + 1]) + wall_up, at(s.row0[c + 1]) + wall_up, t->concrete);
+        }
+        const P l0 = at(s.row0[w]), l1 = at(s.row1[w]), r0 = at(s.row0[0]), r1 = at(s.row1[0]);
+        o.quad(l0 + wall_up, l0, l1 + wall_up, l1, roofed ? t->concrete : t->wall);
+        if (!branch) o.quad(r1 + wall_up, r1, r0 + wall_up, r0, roofed ? t->concrete : t->wall);
+        if (roofed) return;
+        const P hill = {0, HILL_HEIGHT, 0};
+        const P out_l0 = unit(l0 - at(s.row0[w - 1])) * GRASS_WIDTH + hill;
+        const P out_l1 = unit(l1 - at(s.row1[w - 1])) * GRASS_WIDTH + hill;
+        o.quad(l1 + out_l1, l0 + out_l0, l1, l0, t->grass);
+        if (branch) return;
+        const P out_r0 = unit(r0 - at(s.row0[1])) * GRASS_WIDTH + hill;
+        const P out_r1 = unit(r1 - at(s.row1[1])) * GRASS_WIDTH + hill;
+        o.quad(r1, r0, r1 + out_r1, r0 + out_r0, t->grass);
+    }
+};
+
+// --- scenery pieces ---------------------------------------------------------------------------
+
+// A box standing on the ground at base, its sides facing out and a roof.
+void box(Object_Build& o, P base, double half_x, double half_z, double height, int side, int roof) {
+    const P up = {0, height, 0};
+    P c[4] = {base + P{-half_x, 0, -half_z}, base + P{half_x, 0, -half_z},
+              base + P{half_x, 0, half_z}, base + P{-half_x, 0, half_z}};
+    for (int i = 0; i < 4; i++) {
+        P a = c[i], b = c[(i + 1) % 4];
+        // Seen from outside, the side runs from b (left) to a (right).
+        o.quad(b + up, b, a + up, a, side);
+    }
+    o.quad(c[3] + up, c[0] + up, c[2] + up, c[1] + up, roof);
+}
+
+// A tree: two crossed panels.
+Object_Build tree(P base, double size, int texture) {
+    Object_Build o;
+    o.unsplit = true;
+    const P up = {0, size * 1.6, 0};
+    o.panel(base + P{-size, 0, 0} + up, base + P{-size, 0, 0}, base + P{size, 0, 0} + up,
+            base + P{size, 0, 0}, texture);
+    o.panel(base + P{0, 0, -size} + up, base + P{0, 0, -size}, base + P{0, 0, size} + up,
+            base + P{0, 0, size}, texture);
+    return o;
+}
+
+// A stand facing the point it looks at: a sloped bank of seats and its back.
+Object_Build stand(P base, P toward, double length, int seats, int back) {
+    Object_Build o;
+    const P f = unit(P{toward.x - base.x, 0, toward.z - base.z});
+    const P side = P{-f.z, 0, f.x} * (length / 2);
+    const P depth = f * -1200, high = {0, 1100, 0};
+    const P a = base - side, b = base + side;
+    // The seats, seen from the front: rising away from the road.
+    o.quad(b + depth + high, b, a + depth + high, a, seats);
+    o.quad(a + depth + high, a + depth, b + depth + high, b + depth, back);
+    return o;
+}
+
+// --- streaming: markers and their simulation ---------------------------------------------------
+
+struct Block_Data {
+    std::vector<Placed> objects;
+    Bytes raw, stream;
+};
+
+struct Layout {
+    const Mk_Track* track;
+    std::vector<std::vector<int>> needed; // per strip: blocks within reach of its middle
+    std::vector<int> ticks;               // per block: ticks of its decompression
+};
+
+// Start-up as the game does it: 192 strips ahead, walked back from the far end.
+std::vector<int> start_up(const Mk_Track& t, int from) {
+    std::vector<int> recorded;
+    int s = from;
+    for (int k = 0; k < 192; k++) {
+        recorded.push_back(s);
+        s = t.strips[s].next;
+    }
+    const int far = s;
+    std::vector<int> list(MK_SCENERY_SLOTS, -1);
+    for (int k = 191; k >= 0; k--) {
+        int after = k == 191 ? far : t.strips[recorded[k]].next;
+        int leave = t.strips[after].block_release;
+        for (int& e : list)
+            if (leave >= 0 && e == leave) e = -1;
+        int enter = t.strips[recorded[k]].block_load;
+        if (enter < 0 || std::find(list.begin(), list.end(), enter) != list.end()) continue;
+        for (int& e : list)
+            if (e == -1) {
+                e = enter;
+                break;
+            }
+    }
+    return list;
+}
+
+// The game's streaming, one decompression at a time.
+struct Stream_Sim {
+    const Layout* layout;
+    int slot[MK_SCENERY_SLOTS];
+    int running = -1, running_slot = -1, left = 0;
+    bool release_pending = false;
+    int used_max = 0;
+    std::string fault;
+
+    void complete() {
+        slot[running_slot] = release_pending ? -2 : running;
+        running = -1;
+        release_pending = false;
+    }
+    int holding(int block) const {
+        for (int i = 0; i < MK_SCENERY_SLOTS; i++)
+            if (slot[i] == block) return i;
+        return -1;
+    }
+    void start(int block, int s) {
+        if (running >= 0) complete();
+        running = block;
+        running_slot = s;
+        left = layout->ticks[block];
+        release_pending = false;
+        slot[s] = -3;
+    }
+    void init(const std::vector<int>& list) {
+        for (int i = 0; i < MK_SCENERY_SLOTS; i++)
+            slot[i] = list[i];
+        running = -1;
+    }
+    // One tick; move +1, -1 or 0 from strip prev to strip cur.
+    void tick(int move, int prev, int cur) {
+        const Mk_Track& t = *layout->track;
+        for (int& s : slot)
+            if (s == -2) s = -1;
+        if (move != 0) {
+            int release = move > 0 ? t.strips[prev].block_release : t.strips[prev].block_load;
+            int load = move > 0 ? t.strips[cur].block_load : t.strips[cur].block_release;
+            if (release >= 0) {
+                int s = holding(release);
+                if (s >= 0)
+                    slot[s] = -2;
+                else if (running == release)
+                    release_pending = true;
+            }
+            if (load >= 0) {
+                if (running == load)
+                    release_pending = false;
+                else if (holding(load) < 0) {
+                    int s = holding(-1);
+                    if (s < 0)
+                        fault = "a load finds no free slot";
+                    else
+                        start(load, s);
+                }
+            }
+        }
+        if (running >= 0 && --left <= 0) complete();
+        int used = 0;
+        for (int s : slot)
+            used += s != -1;
+        used_max = std::max(used_max, used);
+        for (int b : layout->needed[cur])
+            if (holding(b) < 0 && fault.empty())
+                fault = "block " + std::to_string(b) + " is not resident at strip " +
+                        std::to_string(cur);
+    }
+};
+
+// Drives a path of strips, ticks_per_strip ticks on each; wiggles back and forth every few
+// strips.
+std::string drive(const Layout& layout, int start, const std::vector<int>& path,
+                  int ticks_per_strip, const std::set<int>& no_wiggle, int* used_max) {
+    Stream_Sim sim;
+    sim.layout = &layout;
+    sim.init(start_up(*layout.track, start));
+    int prev = start;
+    sim.tick(0, start, start);
+    auto move = [&](int dir, int to) {
+        sim.tick(dir, prev, to);
+        for (int i = 1; i < ticks_per_strip; i++)
+            sim.tick(0, to, to);
+        prev = to;
+    };
+    for (size_t i = 0; i < path.size() && sim.fault.empty(); i++) {
+        const int here = prev;
+        move(1, path[i]);
+        if (i % 5 == 2 && !no_wiggle.count(path[i])) {
+            move(-1, here);
+            move(1, path[i]);
+        }
+    }
+    *used_max = std::max(*used_max, sim.used_max);
+    return sim.fault.empty() ? "" : sim.fault + " (from strip " + std::to_string(start) + ")";
+}
+
+// Cyclic distance forward from a to b on a ring of n.
+int ahead(int a, int b, int n) {
+    return ((b - a) % n + n) % n;
+}
+
+} // namespace
+
+std::vector<Texture_Image> Mk_Scenery_Images(const Palette& pal) {
+    auto c = [&](int r, int g, int b) { return (uint8_t)Palette_Nearest(pal, r, g, b, true); };
+    std::vector<Texture_Image> out;
+    const int N = 32;
+    auto make = [&](const std::string& name, auto colour) {
+        std::vector<uint8_t> px((size_t)N * N);
+        for (int y = 0; y < N; y++)
+            for (int x = 0; x < N; x++)
+                px[(size_t)y * N + x] = colour(x, y);
+        out.push_back(picture(name, N, N, px));
+    };
+    make("ASPHALT", [&](int x, int y) {
+        int n = (x * 7 + y * 13 + x * y) % 5;
+        return c(72 + n * 6, 72 + n * 6, 80 + n * 6);
+    });
+    make("KERB", [&](int, int y) { return (y / 8) % 2 ? c(224, 32, 32) : c(240, 240, 240); });
+    make("LINE",
+         [&](int x, int y) { return ((x / 8) + (y / 8)) % 2 ? c(16, 16, 16) : c(248, 248, 248); });
+    make("GRASS", [&](int x, int y) {
+        int n = (x * 5 + y * 3 + (x ^ y)) % 4;
+        return c(40 + 8 * n, 120 + 12 * n, 40);
+    });
+    make("WALL", [&](int x, int y) {
+        return y < 4 ? c(200, 200, 40) : (x / 16 + y / 8) % 2 ? c(150, 150, 160) : c(120, 120, 130);
+    });
+    // Trees and fences are keyed: texel 0 is not drawn.
+    make("TREE", [&](int x, int y) {
+        const int dx = x - N / 2, dy = y - N * 2 / 5;
+        if (y > N * 3 / 5) return std::abs(dx) < 3 ? c(96, 64, 32) : (uint8_t)0;
+        if (dx * dx + dy * dy > (N * 2 / 5) * (N * 2 / 5)) return (uint8_t)0;
+        return c(24 + (x * y) % 24, 96 + (x + y) % 40, 24);
+    });
+    make("BUILDING",
+         [&](int x, int y) { return x % 8 < 5 && y % 8 < 5 ? c(64, 96, 160) : c(184, 168, 140); });
+    make("STAND", [&](int x, int y) {
+        (void)x;
+        return y % 4 == 0                ? c(60, 60, 60)
+               : (x * 3 + y * 5) % 7 < 3 ? c(220, 180, 60)
+                                         : c(40, 80, 200);
+    });
+    make("ROOF", [&](int x, int y) { return (x + y) % 6 < 3 ? c(140, 40, 32) : c(120, 32, 24); });
+    make("CONCRETE", [&](int x, int y) { return c(160 - (x * y) % 16, 156, 148); });
+    make("RAIL", [&](int x, int y) {
+        if (y % 16 >= 4 && x % 8 >= 3) return (uint8_t)0;
+        return y % 16 < 2 ? c(240, 40, 40) : c(200, 200, 200);
+    });
+    return out;
+}
+
+std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int>& grid,
+                               const Mk_Scenery_Textures& t,
+                               const std::vector<Mk_Face_Picture>& extra, int texture_defs,
+                               int clut_ids, Bytes* slot0, Mk_Scenery_Stats* stats) {
+    const int m = track->main_strips;
+    const int n = (int)track->strips.size();
+    const int per_block = m <= 64 ? 8 : 32;
+    const int blocks = (m + per_block - 1) / per_block;
+
+    Ground ground;
+    ground.track = track;
+    ground.t = &t;
+    ground.line_strip = level >= 2 && level <= 4 ? (level == 2 ? 560 : level == 3 ? 340 : 319) : 0;
+    if (level == 2 || level == 4)
+        for (int k = 133; k <= 143; k++)
+            ground.tunnel.insert(k);
+
+    // Branch strips go with the main strip beside them.
+    std::vector<int> beside(n, -1);
+    std::vector<bool> in_branch_span(m, false);
+    for (int k = 0; k < m; k++) {
+        const Mk_Strip& f = track->strips[k];
+        if (f.type != 8) continue;
+        int merge = k;
+        for (int j = f.branch, steps = 0; j >= m && steps < n; j = track->strips[j].next, steps++)
+            merge = track->strips[j].next;
+        int span = ahead(k, merge, m) - 1, count = 0;
+        for (int j = f.branch; j >= m; j = track->strips[j].next)
+            count++;
+        int i = 0;
+        for (int j = f.branch; j >= m; j = track->strips[j].next, i++)
+            beside[j] = (k + 1 + (span > 0 ? i * span / count : 0)) % m;
+        for (int j = 1; j <= span; j++)
+            in_branch_span[(k + j) % m] = true;
+        in_branch_span[k] = in_branch_span[merge] = true;
+    }
+
+    std::vector<Block_Data> data(blocks);
+    std::vector<std::vector<Object_Build>> builds(blocks);
+    auto block_of = [&](int main_strip) { return main_strip / per_block; };
+    // Road objects.
+    for (int b = 0; b < blocks; b++)
+        for (int k = b * per_block; k < std::min(m, (b + 1) * per_block);
+             k += STRIPS_PER_ROAD_OBJECT) {
+            Object_Build o;
+            o.subdivision = 2;
+            o.subdivision_distance = 2500;
+            o.zsort = GROUND_ZSORT;
+            for (int j = k; j < std::min({m, k + STRIPS_PER_ROAD_OBJECT, (b + 1) * per_block}); j++)
+                ground.strip(o, j, false);
+            builds[b].push_back(o);
+        }
+    for (int k = m; k < n;) {
+        Object_Build o;
+        o.subdivision = 2;
+        o.subdivision_distance = 2500;
+        o.zsort = GROUND_ZSORT;
+        const int b = block_of(beside[k]);
+        for (int i = 0; i < STRIPS_PER_ROAD_OBJECT && k < n && block_of(beside[k]) == b; i++, k++)
+            ground.strip(o, k, true);
+        builds[b].push_back(o);
+    }
+    // Scenery beside the road: trees and fences on the grass, buildings, stands by the line,
+    // and the pieces of each level.
+    auto outer = [&](int k, double beyond, double along) {
+        const Mk_Strip& s = track->strips[k];
+        const int w = (int)s.row0.size() - 1;
+        P a = at(s.row0[w]), b = at(s.row1[w]);
+        P e = a + (b - a) * along;
+        return e + unit(a - at(s.row0[w - 1])) * beyond;
+    };
+    auto inner = [&](int k, double beyond, double along) {
+        const Mk_Strip& s = track->strips[k];
+        P a = at(s.row0[0]), b = at(s.row1[0]);
+        P e = a + (b - a) * along;
+        return e + unit(a - at(s.row0[1])) * beyond;
+    };
+    for (int k = 0; k < m; k++) {
+        const int b = block_of(k);
+        std::vector<Object_Build>& list = builds[b];
+        if (ground.tunnel.count(k)) continue;
+        if (in_branch_span[k] && level != 5) continue;
+        if (k == ground.line_strip) {
+            list.push_back(stand(outer(k, 2600, 0.5), inner(k, 0, 0.5), 2400, t.stand, t.wall));
+            continue;
+        }
+        if (k % 12 == 6)
+            list.push_back([&] {
+                Object_Build o;
+                box(o, outer(k, 3400, 0.5) + P{0, HILL_HEIGHT * 0.6, 0}, 700, 700, 1400, t.building,
+                    t.roof);
+                return o;
+            }());
+        if (k % 3 == 1) list.push_back(tree(outer(k, 1800 + 600 * (k % 2), 0.3), 320, t.tree));
+        if (k % 4 == 2) list.push_back(tree(inner(k, 2000, 0.7), 300, t.tree));
+        if (k % 8 == 3) {
+            Object_Build o;
+            const P a = outer(k, 1000, 0), b2 = outer(k, 1000, 1), up = {0, 220, 0};
+            o.panel(a + up, a, b2 + up, b2, t.rail);
+            list.push_back(o);
+        }
+        if (!extra.empty() && k % 6 == 0) {
+            Object_Build o;
+            const P a = inner(k, 900, 0.2), b2 = inner(k, 900, 0.8), up = {0, 500, 0};
+            const Mk_Face_Picture& pic = extra[(k / 6) % extra.size()];
+            o.panel(a + up, a, b2 + up, b2, pic.texture, pic.clut);
+            list.push_back(o);
+        }
+    }
+    if (level == 5) {
+        // The pit building beyond the pit lane.
+        Object_Build o;
+        for (int k = 31; k <= 35; k += 2) {
+            const Mk_Strip& s = track->strips[k];
+            (void)s;
+            box(o, outer(k, 1800, 0.5) + P{0, 150, 0}, 500, 500, 700, t.concrete, t.roof);
+        }
+        builds[block_of(33)].push_back(o);
+    }
+    if (level == 1) {
+        // The cowboy's place: a saloon under the head, its video screen beside it.
+        Object_Build o;
+        box(o, {55504, 0, 9956}, 1400, 1000, 2600, t.building, t.roof);
+        const P a = {53700, 600, 8300}, b2 = {53700, 600, 11600}, up = {0, 1800, 0};
+        o.panel(a + up, a, b2 + up, b2, extra.empty() ? t.wall : extra[0].texture,
+                extra.empty() ? 0 : extra[0].clut);
+        int nearest = 0;
+        double best = 1e18;
+        for (int k = 0; k < m; k++) {
+            double d = distance(at(track->strips[k].row0[0]), {55504, 0, 9956});
+            if (d < best) best = d, nearest = k;
+        }
+        builds[block_of(nearest)].push_back(o);
+    }
+    if (level == 4) {
+        // The coaster's track: rails between its points and pillars under them.
+        static const int path[][3] = {
+            {-64368, 670, 19967},    {-62894, 1487, 18607},   {-61416, 2174, 17318},
+            {-59942, 2803, 16016},   {-58464, 3231, 14726},   {-56983, 3553, 13449},
+            {-55500, 3772, 12178},   {-54017, 3883, 10906},   {-52534, 3880, 9633},
+            {-51052, 3750, 8359},    {-49570, 3471, 7082},    {-48091, 2975, 5798},
+            {-46616, 2168, 4501},    {-45146, 1100, 3186},    {-30481, -6382, -10353},
+            {-29483, -4619, -14152}, {-28985, -3665, -16052}, {-28487, -2723, -17952},
+            {-27988, -1853, -19851}, {-27488, -1100, -21751}, {-26987, -631, -23650},
+            {-26481, -757, -25549},  {-25978, -1672, -27444}, {-25476, -2906, -29343}};
+        int nearest = 0;
+        double best = 1e18;
+        for (int k = 0; k < m; k++) {
+            double d = distance(at(track->strips[k].row0[0]), {-45000, 0, 0});
+            if (d < best) best = d, nearest = k;
+        }
+        for (int part = 0; part < 2; part++) {
+            Object_Build o;
+            const int from = part == 0 ? 0 : 14, to = part == 0 ? 13 : 23;
+            for (int i = from; i < to; i++) {
+                P a = {(double)path[i][0], (double)path[i][1], (double)path[i][2]};
+                P b2 = {(double)path[i + 1][0], (double)path[i + 1][1], (double)path[i + 1][2]};
+                P side = unit(P{-(b2.z - a.z), 0, b2.x - a.x}) * 150;
+                o.quad(b2 - side, a - side, b2 + side, a + side, t.rail);
+                o.quad(b2 + side, a + side, b2 - side, a - side, t.rail);
+                P foot = {a.x, -7000, a.z};
+                o.panel(a + P{-60, 0, 0}, foot + P{-60, 0, 0}, a + P{60, 0, 0}, foot + P{60, 0, 0},
+                        t.concrete);
+            }
+            builds[block_of(nearest)].push_back(o);
+        }
+    }
+
+    // Blocks: at most 32 objects and the buffer's size, the road first.
+    stats->faces = 0;
+    stats->objects = 0;
+    for (int b = 0; b < blocks; b++) {
+        std::vector<Placed>& placed = data[b].objects;
+        for (const Object_Build& o : builds[b]) {
+            if ((int)placed.size() == MK_BLOCK_OBJECTS) break;
+            Placed p;
+            std::string e = place(o, texture_defs, clut_ids, &p);
+            if (!e.empty()) return "block " + std::to_string(b) + ": " + e;
+            placed.push_back(p);
+            if (block_bytes(placed).size() > MAX_RAW_BLOCK) {
+                placed.pop_back();
+                if (placed.empty()) return "block " + std::to_string(b) + ": an object too large";
+            }
+        }
+        data[b].raw = block_bytes(placed);
+        data[b].stream = Lzss_Encode(data[b].raw);
+        Bytes check;
+        std::string e = Lzss_Decode(data[b].stream, &check);
+        if (!e.empty() || check.size() > (size_t)MK_BLOCK_BYTES)
+            return "block " + std::to_string(b) + ": its stream does not decode into a buffer";
+        stats->objects += (int)placed.size();
+        for (const Placed& p : placed)
+            stats->faces += p.faces;
+    }
+
+    // What each strip needs: every block with an object within reach of its middle.
+    Layout layout;
+    layout.track = track;
+    layout.needed.resize(n);
+    for (int k = 0; k < n; k++) {
+        const Mk_Strip& s = track->strips[k];
+        const P mid = at(s.row0[(s.row0.size() - 1) / 2]);
+        for (int b = 0; b < blocks; b++)
+            for (const Placed& p : data[b].objects)
+                if (distance(mid, {(double)p.x, (double)p.y, (double)p.z}) <=
+                    Mk_View_Reach(p.radius)) {
+                    layout.needed[k].push_back(b);
+                    break;
+                }
+    }
+    for (int b = 0; b < blocks; b++)
+        layout.ticks.push_back(((int)data[b].raw.size() + 1023) / 1024);
+
+    // Markers. Blocks needed on the grid stay resident all race; the others are loaded a few
+    // strips before the first strip that needs them and released a few after the last, with
+    // a second load just before the release so that the start-up finds them too.
+    for (Mk_Strip& s : track->strips)
+        s.block_load = s.block_release = -1;
+    std::set<int> always;
+    for (int g : grid)
+        for (int b : layout.needed[g])
+            always.insert(b);
+    auto main_needs = [&](int k, int b) {
+        auto has = [&](int strip) {
+            const auto& v = layout.needed[strip];
+            return std::find(v.begin(), v.end(), b) != v.end();
+        };
+        if (has(k)) return true;
+        for (int j = m; j < n; j++)
+            if (beside[j] == k && has(j)) return true;
+        return false;
+    };
+    constexpr int LEAD = 7, TRAIL = 3;
+    // A marker on a main strip beside a branch goes on the branch strips beside it too: a load
+    // on the first of them, a release on the last.
+    std::vector<bool> strict_span(m, false);
+    std::vector<int> twin_first(m, -1), twin_last(m, -1);
+    for (int j = m; j < n; j++) {
+        const int k = beside[j];
+        if (k < 0) continue;
+        if (twin_first[k] < 0) twin_first[k] = j;
+        twin_last[k] = j;
+    }
+    for (int k = 0; k < m; k++)
+        strict_span[k] =
+            in_branch_span[k] && track->strips[k].type != 8 && track->strips[k].type != 9;
+    auto free_load = [&](int k) {
+        if (track->strips[k].block_load >= 0) return false;
+        return !strict_span[k] ||
+               (twin_first[k] >= 0 && track->strips[twin_first[k]].block_load < 0);
+    };
+    auto free_release = [&](int k) {
+        if (track->strips[k].block_release >= 0) return false;
+        return !strict_span[k] ||
+               (twin_last[k] >= 0 && track->strips[twin_last[k]].block_release < 0);
+    };
+    auto set_load = [&](int k, int b) {
+        track->strips[k].block_load = b;
+        if (strict_span[k]) track->strips[twin_first[k]].block_load = b;
+    };
+    auto set_release = [&](int k, int b) {
+        track->strips[k].block_release = b;
+        if (strict_span[k]) track->strips[twin_last[k]].block_release = b;
+    };
+    // Each streamed block's needed strips: all main strips but the longest run that does not
+    // need it (it may be seen from more than one stretch of the road).
+    struct Span {
+        int block, first, last;
+    };
+    std::vector<Span> streamed;
+    for (int b = 0; b < blocks; b++) {
+        if (always.count(b)) continue;
+        int best_len = 0, best_start = 0;
+        for (int k = 0; k < m; k++) {
+            if (main_needs(k, b) || !main_needs((k - 1 + m) % m, b)) continue;
+            int len = 0;
+            while (len < m && !main_needs((k + len) % m, b))
+                len++;
+            if (len > best_len) best_len = len, best_start = k;
+        }
+        if (best_len < LEAD + TRAIL + 6)
+            always.insert(b);
+        else
+            streamed.push_back({b, (best_start + best_len) % m, (best_start - 1 + m) % m});
+    }
+    // Always resident: loaded on the strips ahead of the grid's front.
+    // grid.front() is the front slot's strip; a lane leads onto the main line.
+    int front = grid.empty() ? 0 : grid.front();
+    for (int steps = 0; front >= m && steps < n; steps++)
+        front = track->strips[front].next;
+    if (front >= m) front = 0;
+    // Backing off the strip that loads such a block releases it until the camera car comes
+    // forward over that strip again; the simulation does not back off them.
+    std::set<int> always_strips;
+    {
+        int k = (front + 1) % m;
+        for (int b : always) {
+            int tries = 0;
+            while (!free_load(k) && tries++ < m)
+                k = (k + 1) % m;
+            if (tries >= m) return "no strip left for a block's load";
+            set_load(k, b);
+            always_strips.insert(k);
+            k = (k + 1) % m;
+        }
+    }
+    for (const Span& span : streamed) {
+        const int b = span.block, first = span.first, last = span.last;
+        int a = (first - LEAD + m) % m;
+        for (int tries = 0; !free_load(a); tries++, a = (a - 1 + m) % m)
+            if (tries > m) return "no strip left for a block's load";
+        set_load(a, b);
+        int e = (last + TRAIL) % m;
+        for (int tries = 0;; tries++, e = (e + 1) % m) {
+            if (tries > m) return "no strip left for a block's release";
+            if (!free_release(e)) continue;
+            int r = (e - 1 + m) % m;
+            if (!free_load(r) || ahead(last, r, m) < 2) continue;
+            set_release(e, b);
+            set_load(r, b);
+            break;
+        }
+    }
+    if (blocks > 127) return "more blocks than a strip can name";
+
+    // The simulation: start-up on every grid strip, then the laps and every branch.
+    int used_max = 0;
+    for (int g : grid) {
+        std::vector<int> list = start_up(*track, g);
+        for (int b : layout.needed[g])
+            if (std::find(list.begin(), list.end(), b) == list.end())
+                return "the start-up on strip " + std::to_string(g) + " leaves block " +
+                       std::to_string(b) + " out";
+    }
+    for (int g : grid) {
+        std::vector<int> path;
+        for (int s = track->strips[g].next, i = 0; i < 2 * m; i++, s = track->strips[s].next)
+            path.push_back(s);
+        std::string e = drive(layout, g, path, 3, always_strips, &used_max);
+        if (!e.empty()) return e;
+    }
+    for (int f = 0; f < m; f++) {
+        if (track->strips[f].type != 8) continue;
+        const int g = grid.empty() ? 0 : grid.front();
+        std::vector<int> path;
+        int s = track->strips[g].next;
+        for (int i = 0; i < 2 * m && s != f; i++, s = track->strips[s].next)
+            path.push_back(s);
+        path.push_back(f);
+        s = track->strips[f].branch;
+        for (int i = 0; i < m + 8; i++, s = track->strips[s].next)
+            path.push_back(s);
+        std::string e = drive(layout, g, path, 3, always_strips, &used_max);
+        if (!e.empty()) return e + " through the branch at strip " + std::to_string(f);
+    }
+    stats->blocks = blocks;
+    stats->resident_max = used_max;
+
+    slot0->clear();
+    uint32_t at = 4 * (uint32_t)blocks;
+    for (int b = 0; b < blocks; b++) {
+        Put_U32(*slot0, at);
+        at += ((uint32_t)data[b].stream.size() + 3) & ~3u;
+    }
+    for (int b = 0; b < blocks; b++) {
+        Put_Bytes(*slot0, data[b].stream);
+        Pad_To(*slot0, 4);
+    }
+    return "";
+}
+
+std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t,
+                            const std::vector<Mk_Face_Picture>& extra, int texture_defs,
+                            int clut_ids, Bytes* slot0, Mk_Scenery_Stats* stats) {
+    std::vector<Object_Build> builds;
+    auto height = [&](double x, double z) { return (double)Mk_Bowl_Height(level, (int)x, (int)z); };
+    // The floor in 4 x 4 squares of 2000 units.
+    for (int by = 0; by < 4; by++)
+        for (int bx = 0; bx < 4; bx++) {
+            Object_Build o;
+            o.subdivision = 2;
+            o.subdivision_distance = 3000;
+            o.zsort = GROUND_ZSORT;
+            for (int r = 0; r < 4; r++)
+                for (int c = 0; c < 4; c++) {
+                    double x0 = 2000.0 * (bx * 4 + c) - 16000, z0 = 2000.0 * (by * 4 + r) - 16000;
+                    double x1 = x0 + 2000, z1 = z0 + 2000;
+                    auto p = [&](double x, double z) { return P{x, height(x, z), z}; };
+                    bool outside =
+                        std::sqrt((x0 + 1000) * (x0 + 1000) + (z0 + 1000) * (z0 + 1000)) > 13500;
+                    // Seen from above with +z at the top, +x is on the left (as a driver
+                    // heading along +z has +x on the left).
+                    o.quad(p(x1, z1), p(x1, z0), p(x0, z1), p(x0, z0),
+                           outside ? t.grass : t.asphalt);
+                }
+            builds.push_back(o);
+        }
+    // The wall round the arena in 24 segments, and stands behind it.
+    const double wall_r = 15300;
+    for (int i = 0; i < 24; i++) {
+        double a0 = 2 * PI * i / 24, a1 = 2 * PI * (i + 1) / 24;
+        P e0 = {wall_r * std::cos(a0), 0, wall_r * std::sin(a0)};
+        P e1 = {wall_r * std::cos(a1), 0, wall_r * std::sin(a1)};
+        e0.y = height(e0.x, e0.z);
+        e1.y = height(e1.x, e1.z);
+        const P up = {0, 700, 0};
+        Object_Build o;
+        // Seen from the middle: e0 on the left.
+        o.quad(e0 + up, e0, e1 + up, e1, t.wall);
+        builds.push_back(o);
+    }
+    for (int i = 0; i < 8; i++) {
+        double a = 2 * PI * (i + 0.5) / 8;
+        P base = {17500 * std::cos(a), 0, 17500 * std::sin(a)};
+        base.y = height(base.x, base.z) + 600;
+        builds.push_back(stand(base, {0, 0, 0}, 5000, t.stand, t.wall));
+    }
+    if (!extra.empty()) {
+        Object_Build o;
+        const P a = {-3000, 2500, 16800}, b = {3000, 2500, 16800}, up = {0, 1500, 0};
+        o.panel(b + up, b, a + up, a, extra[0].texture, extra[0].clut);
+        builds.push_back(o);
+    }
+    std::vector<Placed> placed;
+    stats->faces = 0;
+    for (const Object_Build& o : builds) {
+        Placed p;
+        std::string e = place(o, texture_defs, clut_ids, &p);
+        if (!e.empty()) return "bowl scenery: " + e;
+        placed.push_back(p);
+        stats->faces += p.faces;
+    }
+    stats->objects = (int)placed.size();
+    // Blocks of 32 objects and the rest; the last block is the first with fewer.
+    std::vector<Bytes> blocks;
+    for (size_t i = 0; i <= placed.size(); i += MK_BLOCK_OBJECTS) {
+        std::vector<Placed> part(placed.begin() + i,
+                                 placed.begin() + std::min(placed.size(), i + MK_BLOCK_OBJECTS));
+        blocks.push_back(block_bytes(part));
+        if (blocks.back().size() > (size_t)MK_BLOCK_BYTES) return "a bowl block too large";
+        if (part.size() < (size_t)MK_BLOCK_OBJECTS) break;
+    }
+    if (blocks.size() > (size_t)MK_SCENERY_SLOTS) return "more bowl blocks than slots";
+    stats->blocks = (int)blocks.size();
+    stats->resident_max = (int)blocks.size();
+    slot0->clear();
+    uint32_t at = 4 * (uint32_t)blocks.size();
+    for (const Bytes& b : blocks) {
+        Put_U32(*slot0, at);
+        at += (uint32_t)b.size();
+    }
+    for (const Bytes& b : blocks)
+        Put_Bytes(*slot0, b);
+    return "";
+}
