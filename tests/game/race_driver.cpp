@@ -116,15 +116,16 @@ u64 Race_Hash() {
     Fnv x;
     for (i32 i = 0; i < MAX_CARS; i++) {
         const Car_Pose& c = car[i];
-        for (const Car_Wheel& w : c.wheel) {
+        // A wheel's rotation and the car's fire and shadow levels belong to the drawing (it
+        // turns the front wheels, burns the fire down and shades by tunnel light per frame).
+        for (const Car_Wheel& w : c.wheel)
             x.add(&w.centre, sizeof w.centre);
-            x.add(&w.rotation, sizeof w.rotation);
-        }
         x.add(&c.position, sizeof c.position);
         x.add(&c.rotation, sizeof c.rotation);
         x.add(&c.takeoff_rotation, sizeof c.takeoff_rotation);
         x.add(&c.angles, sizeof c.angles);
-        const Handling_Data& h = car_handling[i];
+        Handling_Data h = car_handling[i];
+        h.fire_budget = h.shadow_level = 0;
         x.add(&h, offsetof(Handling_Data, no_fly_ticks) + sizeof h.no_fly_ticks);
         x.add(&h.ai_count,
               offsetof(Handling_Data, barrier_hit) - offsetof(Handling_Data, ai_count));
