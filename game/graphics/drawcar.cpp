@@ -260,6 +260,10 @@ void Init_Car_Graphics() {
     if ((i64)mid->points + (i64)points * (i64)sizeof(SVector) > Level_Slot_Room(SLOT_MID_CAR))
         model_error(SLOT_MID_CAR, "has points past the file");
 
+    // No car has been drawn in this race yet: flags left by the last race would start its
+    // damage particles before the first frame.
+    for (Car_Pose& c : car)
+        c.on_screen = 0;
     const i32 p = current_player_car;
     const i32 lv = current_level >= 1 && current_level <= 11 ? current_level - 1 : 0;
     Create_Object(&car_object[p][0], high);

@@ -364,11 +364,13 @@ TEST_F(CarsDrawn, SteeringTurnsOnlyThePlayersFrontFaces) {
     };
     bool player_front_turned = false, player_rear_turned = false, other_turned = false;
     bool done = false;
+    i32 chased = 0;
     frame_hook = [&] {
-        if (Race_Driver_Ticks() < 10 || done) return;
+        // Car 0 seen from behind by the chase camera once the fly-in is over.
+        if (Running_Race_Start_Sequence != 0 || chased++ < 5 || done) return;
         done = true;
-        // Car 0 seen from behind by the chase camera, and a car near it ahead.
         const Faces p0 = faces_of(0, 0), p1 = faces_of(0, 300);
+        EXPECT_EQ(car[0].on_screen, 1);
         player_front_turned = std::memcmp(p0.x[3], p1.x[3], 8) != 0;
         player_rear_turned = std::memcmp(p0.x[0], p1.x[0], 8) != 0;
         car[4].position = {car[0].position.vx, car[0].position.vy, car[0].position.vz, 0};
@@ -376,7 +378,7 @@ TEST_F(CarsDrawn, SteeringTurnsOnlyThePlayersFrontFaces) {
         other_turned = std::memcmp(&o0, &o1, sizeof o0) != 0;
         car_handling[0].steering = car_handling[4].steering = 0;
     };
-    run(LEVEL_CAPRIO_COUNTY, 30);
+    run(LEVEL_CAPRIO_COUNTY, 400);
     ASSERT_TRUE(done);
     EXPECT_TRUE(player_front_turned);
     EXPECT_FALSE(player_rear_turned);
