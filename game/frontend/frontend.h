@@ -5,6 +5,7 @@
 
 #include "engine/graphics/object.h"
 #include "engine/graphics/sprite.h"
+#include "engine/libs/gfx.h"
 #include "engine/libs/libgpu.h"
 #include "engine/types.h"
 
@@ -13,6 +14,16 @@
 constexpr i32 PAGE_CENTRE_X = 160, PAGE_CENTRE_Y = 128, PAGE_Z = -23;
 constexpr i32 MAX_SCREEN_POLYS = 64;
 constexpr i32 MAX_SCREEN_LINES = 8;
+
+// A page's sprite record at page point (x, y) in grey: opaque, or with blend added on.
+constexpr Sprite Page_Sprite(i16 x, i16 y, char blend = 0) {
+    Sprite s{};
+    s.x = x, s.y = y;
+    s.colour = {128, 128, 128, 0};
+    s.transparency_on = blend;
+    s.transparency_type = blend ? SEMI_TRANS_ADD : SEMI_TRANS_HALF;
+    return s;
+}
 
 // One sprite of a page: ends at a null sprite record or after 64 entries. The record's x, y,
 // colour and transparency are preset; the set-up fills the rest.

@@ -23,9 +23,15 @@ void Init_Results() {}
 i32 Race_Over() {
     return 1;
 }
-i32 Display_Season_Status() {
-    return 1;
+i32 View_Results() {
+    return 0;
 }
-i32 End_Of_Season() {
-    return 1;
+i32 View_Repl() {
+    return 0;
+}
+i32 Save_Game() {
+    return 0;
+}
+i32 Quit_Season_Dialog(Screen_Text*) {
+    return 0;
 }
