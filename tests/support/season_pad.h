@@ -11,26 +11,33 @@ namespace season_pad {
 
 constexpr u32 VK_CROSS = 0x0D, VK_DOWN = 0x28;
 inline u32 held = 0;
-inline i32 pages_left = 0; // hub pages left through their last option
+inline i32 flat_flips = 0;
+
+// Counts this flip: true once the slab has lain flat for five flips in a row, past the bounce
+// of a page turning in, so that a key pressed now reaches the page's own loop.
+inline bool Settled() {
+    flat_flips = slab_angles.vx == 0 ? flat_flips + 1 : 0;
+    return flat_flips >= 5;
+}
 
 inline void Season_Pad_Flip() {
+    bool settled = Settled();
     if (held) {
         Translate_Keypress(held, (i32)0x80000000);
         held = 0;
         return;
     }
-    if (screen_poly_list != season_polys) return;
+    if (!settled || screen_poly_list != season_polys) return;
     const Sprite& rings = season_sprites[SEASON_RINGS];
     bool on_last = rings.x == 262 && rings.y == 190;
     held = on_last ? VK_CROSS : VK_DOWN;
-    if (on_last) pages_left++;
     Translate_Keypress(held, 0);
 }
 
 inline void Reset() {
     if (held) Translate_Keypress(held, (i32)0x80000000);
     held = 0;
-    pages_left = 0;
+    flat_flips = 0;
 }
 
 } // namespace season_pad
