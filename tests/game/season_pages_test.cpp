@@ -2,6 +2,8 @@
 // scripted keys; a stand-in player leaves each hub page through its last option.
 #include "engine/padstuff/p_remap.h"
 #include "game/card/misc.h"
+#include "game/handling/handling.h"
+#include "game/handling/info.h"
 #include "game/results/results.h"
 #include "game/results/season.h"
 #include "host/headless/headless.h"
@@ -23,6 +25,7 @@ constexpr u32 VK_TRIANGLE = 0x1B, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
 std::vector<u32> taps;
 size_t next_tap;
 i32 phase;
+bool turn_pending;
 void (*after)(size_t tap);
 
 void Scripted_Flip() {
@@ -31,7 +34,9 @@ void Scripted_Flip() {
         return;
     }
     u32 vk = taps[next_tap];
-    if (!season_pad::Settled() && phase == 0) return;
+    bool settled = season_pad::Settled();
+    if (!settled) turn_pending = false;
+    if ((!settled || turn_pending) && phase == 0) return;
     switch (phase++) {
     case 0:
         Translate_Keypress(vk, 0);
@@ -40,6 +45,8 @@ void Scripted_Flip() {
         Translate_Keypress(vk, (i32)0x80000000);
         break;
     default:
+        // A chosen option turns the page away: the next key waits for the page it leads to.
+        turn_pending = vk == season_pad::VK_CROSS;
         if (after) after(next_tap);
         next_tap++;
         phase = 0;
@@ -88,6 +95,7 @@ struct Season_Pages : Game_Up {
         taps.clear();
         next_tap = 0;
         phase = 0;
+        turn_pending = false;
         after = nullptr;
         options_seen.clear();
         season_pad::Reset();
@@ -311,6 +319,116 @@ TEST_F(Season_Pages, ANewLeagueMayBeSavedWhateverTheLastVerdictWas) {
             EXPECT_EQ(refusal_at_race, 0);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A whole stock car championship won race after race, through the season loop and its pages:
+// on every hub page the player looks at the league, then goes on.
+struct Page_Seen {
+    std::string title, last_option;
+    bool league_matches;
+};
+std::vector<Page_Seen> pages;
+bool armed, wait_turn;
+i32 races_run;
+
+i32 Human_Wins_Until_Next_Season() {
+    if (current_season == 1) return 1; // the first race of season 2 is quit
+    races_run++;
+    for (i32 i = 0; i < MAX_CARS; i++) {
+        car_info[i] = {};
+        car_info[i].race_position = car_info[i].finish_place = (u16)(i + 1);
+        car_info[i].finished = 1;
+        car_handling[i].wrecked = 0;
+        car_handling[i].motion_mode = MOTION_DRIVE;
+    }
+    return 0;
+}
+
+// The division viewer showed its division's drivers by place with their league points.
+bool League_Cells_Match() {
+    for (i32 d = 0; d < MAX_CARS; d++) {
+        const League_Driver& e = champ_info[d];
+        if (e.division != league_page) continue;
+        std::string name(e.name, strnlen(e.name, sizeof e.name));
+        if (league_name_cells[e.place] != "%R%JL%T/" + name) return false;
+        if (league_points_cells[e.place] != "%R%JL%T/" + std::to_string(e.league_points))
+            return false;
+    }
+    return true;
+}
+
+void Check_League(size_t tap) {
+    if (tap == 2) pages.back().league_matches = League_Cells_Match();
+}
+
+void Season_Flip() {
+    if (next_tap < taps.size()) {
+        Scripted_Flip();
+        return;
+    }
+    bool settled = season_pad::Settled();
+    if (season_pad::held) {
+        Translate_Keypress(season_pad::held, (i32)0x80000000);
+        season_pad::held = 0;
+        return;
+    }
+    if (!settled) wait_turn = false;
+    if (!settled || wait_turn || screen_poly_list != season_polys) return;
+    if (!armed) { // a hub page newly turned in: the league viewer, then back
+        armed = true;
+        pages.push_back({season_texts[0].text, "", false});
+        taps = {VK_RIGHT, season_pad::VK_CROSS, VK_TRIANGLE};
+        next_tap = 0, phase = 0;
+        after = Check_League;
+        return;
+    }
+    const Sprite& rings = season_sprites[SEASON_RINGS];
+    bool on_last = rings.x == 262 && rings.y == 190;
+    if (on_last) {
+        pages.back().last_option = season_texts[2].text;
+        armed = false;
+        wait_turn = true;
+    }
+    season_pad::held = on_last ? season_pad::VK_CROSS : VK_DOWN;
+    Translate_Keypress(season_pad::held, 0);
+}
+
+TEST_F(Season_Pages, AStockCarChampionshipWonShowsEachPageAndStartsSeasonTwoUnlocked) {
+    pages.clear();
+    armed = wait_turn = false;
+    races_run = 0;
+    taps.clear();
+    Headless_Set_Flip_Hook(Season_Flip);
+    race_stand_in = Human_Wins_Until_Next_Season;
+    race_mode = RACE_MODE_STOCK_CAR;
+    race_type = RACE_TYPE_CHAMPIONSHIP;
+    num_players = 1;
+    playable_tracks = 4;
+    playable_bowls = 1;
+    Init_StockCar_Championship();
+    EXPECT_EQ(races_run, 4);
+    ASSERT_EQ(pages.size(), 4u);
+    for (i32 k = 0; k < 3; k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(pages[k].title, "%R%JL%T/Race Over");
+        EXPECT_EQ(pages[k].last_option, "%R%JC%T/Next Race");
+        EXPECT_TRUE(pages[k].league_matches);
+    }
+    EXPECT_EQ(pages[3].title, "%R%JL%T/Promoted");
+    EXPECT_EQ(pages[3].last_option, "%R%JC%T/Next Season");
+    EXPECT_TRUE(pages[3].league_matches);
+    EXPECT_EQ(current_season, 1);
+    EXPECT_EQ(current_race, 0);
+    EXPECT_EQ(current_level, seasons[1][0]);
+    EXPECT_EQ(playable_tracks, 5);
+    EXPECT_EQ(playable_bowls, 2);
+    EXPECT_EQ(champ_info[0].division, 2);
+    playable_tracks = 4;
+    playable_bowls = 1;
 }
 
 } // namespace
