@@ -1,6 +1,7 @@
 // The season-status and end-of-season pages and the league viewers, driven headless with
 // scripted keys; a stand-in player leaves each hub page through its last option.
 #include "engine/padstuff/p_remap.h"
+#include "engine/sound/sound.h"
 #include "game/card/misc.h"
 #include "game/handling/handling.h"
 #include "game/handling/info.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,6 +171,13 @@ TEST_F(Season_Pages, MovesFollowTheSeasonKindAndTheMultiplayerCrossesMarkWhatIsU
         {RACE_TYPE_MULTIPLAYER, false, {1, 2, 3, 3, 0, 3, 3, 5, 3}, {198, 165}, {-1000, -1000}},
         {RACE_TYPE_MULTIPLAYER, true, {1, 2, 5, 5, 2, 5, 5, 5, 2}, {198, 165}, {102, 165}},
     };
+    // The music files where the player looks for them.
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(std::string(ARENA_DATA_DIR) + "/music",
+                                              place.folder + "/music", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    CD_Close();
+    ASSERT_EQ(CD_Open(), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << (c.end ? " end" : " status"));
         race_type = c.type;
@@ -185,7 +194,10 @@ TEST_F(Season_Pages, MovesFollowTheSeasonKindAndTheMultiplayerCrossesMarkWhatIsU
         EXPECT_EQ(std::make_pair((i32)stats.x, (i32)stats.y), c.stats_cross);
         EXPECT_EQ(std::make_pair((i32)file.x, (i32)file.y), c.file_cross);
         EXPECT_EQ(slab_angles.vx, 1024); // turned away
+        EXPECT_EQ(CD_PlayFrom, (u32)(c.end ? MUSIC_END_OF_SEASON : MUSIC_RESULTS) + 1);
+        EXPECT_EQ(CD_Playing, 1);
     }
+    CD_Close();
 }
 
 // Every byte of the presented frame is zero.
