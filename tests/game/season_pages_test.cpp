@@ -301,6 +301,7 @@ TEST_F(Season_Pages, SavingFromTheEndOfSeasonPageLeavesTheSeasonJustEndedOnShow)
     League_Driver before[MAX_CARS];
     std::memcpy(before, champ_info, sizeof before);
     i32 tracks = playable_tracks, bowls = playable_bowls;
+    taps = {VK_TRIANGLE}; // the file options page left at once
     EXPECT_EQ(Save_Next_Season(), 0);
     EXPECT_EQ(std::memcmp(before, champ_info, sizeof before), 0);
     EXPECT_EQ(current_season, 1);
