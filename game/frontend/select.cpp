@@ -19,12 +19,7 @@
 static constexpr CVector GREY = {128, 128, 128, 0};
 
 static constexpr Sprite at(i16 x, i16 y, char blend = 0) {
-    Sprite s{};
-    s.x = x, s.y = y;
-    s.colour = GREY;
-    s.transparency_on = blend;
-    s.transparency_type = blend ? SEMI_TRANS_ADD : SEMI_TRANS_HALF;
-    return s;
+    return Page_Sprite(x, y, blend);
 }
 
 // The title of a set-up page and its shadow, then the option line (entries 2, 3) at y.

@@ -209,10 +209,14 @@ static void quit_setup(i32 first, i32 count) {
 
 i32 Quit_Game_Dialog() {
     title_sprites[TITLE_RING].x = title_sprites[TITLE_RINGS].x = -1000;
+    return Quit_Dialog(title_texts, "%R%JL%T/Quit KX2?");
+}
+
+i32 Quit_Dialog(Screen_Text* texts, const char* question) {
     quit_sprites[QUIT_RING].x = 163;
     quit_setup(0, QUIT_SPRITES);
-    title_texts[4].text = "%R%JL%T/Quit KX2?";
-    Setup_Screen_Text(title_texts);
+    texts[4].text = question;
+    Setup_Screen_Text(texts);
     i32 answer = 0;
     Play_Buzz_FX();
     for (;;) {
@@ -239,8 +243,8 @@ i32 Quit_Game_Dialog() {
             Link_Prim(cdb->ot, otsize, 1, &q[i]);
         Option_Draw_Frame();
     }
-    title_texts[4].text = "";
-    Setup_Screen_Text(title_texts);
+    texts[4].text = "";
+    Setup_Screen_Text(texts);
     return answer;
 }
 

@@ -20,6 +20,8 @@
 #include "tools/mkdata/sound_bank.h"
 #include "tools/race_start.h"
 
+#include "tests/support/season_pad.h"
+
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <vector>
@@ -334,6 +336,9 @@ TEST_F(Flow, ADemoRaceRunsOnARandomLevelAndGivesTheSetUpBack) {
 TEST_F(Flow, TheRaceLaunchRunsTheChosenTrackAndComesBackToTheMenus) {
     start();
     Init_Front_End();
+    // A player who quits the practice-over page at once.
+    season_pad::Reset();
+    Headless_Set_Flip_Hook(season_pad::Season_Pad_Flip);
     struct Case {
         i32 type, mode, track, quit, level;
     } const cases[] = {
@@ -365,6 +370,8 @@ TEST_F(Flow, TheRaceLaunchRunsTheChosenTrackAndComesBackToTheMenus) {
         EXPECT_EQ(race_type, c.type);
         EXPECT_EQ(race_track, c.track);
     }
+    Headless_Set_Flip_Hook(nullptr);
+    season_pad::Reset();
 }
 
 TEST_F(Flow, TheLoadingPageShowsTheTrackAndWhoRacesNext) {

@@ -1,11 +1,11 @@
-// A stand-in player for the season pages: on a hub page it walks down to the last option and
-// chooses it; elsewhere it presses nothing. Install Season_Pad_Flip as the headless flip hook
-// (the menu key map is in force on the season pages).
+// A stand-in player for the season pages: on a hub page, the practice-over or the race-over page
+// it walks down to the last option and chooses it; elsewhere it presses nothing. Install
+// Season_Pad_Flip as the headless flip hook (the menu key map is in force on the season pages).
 #pragma once
 
 #include "engine/padstuff/p_remap.h"
 #include "game/frontend/frontend.h"
-#include "game/results/season.h"
+#include "game/results/results.h"
 
 namespace season_pad {
 
@@ -27,8 +27,9 @@ inline void Season_Pad_Flip() {
         held = 0;
         return;
     }
-    if (!settled || screen_poly_list != season_polys) return;
-    const Sprite& rings = season_sprites[SEASON_RINGS];
+    bool over = screen_poly_list == race_over_polys; // practice-over and race-over pages
+    if (!settled || (screen_poly_list != season_polys && !over)) return;
+    const Sprite& rings = over ? race_over_sprites[5] : season_sprites[SEASON_RINGS];
     bool on_last = rings.x == 262 && rings.y == 190;
     held = on_last ? VK_CROSS : VK_DOWN;
     Translate_Keypress(held, 0);

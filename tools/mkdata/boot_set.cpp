@@ -281,6 +281,14 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     out.push_back({"LEV0\\LEVEL.DAT", dat});
     out.push_back({"LEV0\\LEVEL.SPR", spr});
     out.push_back({"LEV0\\FONT.BNK", fonts});
+    // Level 15, the season screens, runs on the same art, board and sprite names; its fonts
+    // come from LEV0\FONT.BNK.
+    for (size_t i = 0; i < tx_files.size(); i++)
+        out.push_back({"LEVF\\LEVEL.TX" + std::to_string(i), tx_files[i]});
+    out.push_back({"LEVF\\LEVEL.PAL", pal_file});
+    out.push_back({"LEVF\\LEVEL.CLT", clt});
+    out.push_back({"LEVF\\LEVEL.DAT", dat});
+    out.push_back({"LEVF\\LEVEL.SPR", spr});
     out.push_back({"LEV0\\COPYRIGH.BMP", pictures[0]});
     out.push_back({"LEV0\\LOADING.BMP", pictures[1]});
     return "";

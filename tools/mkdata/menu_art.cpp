@@ -324,15 +324,28 @@ std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
         {"TOTLDEST", "TOTLDSTP", "TOTAL", 184, 40, 40},
         {"VIEWREP", "VIEWREPP", "VIEW", 56, 104, 184},
         {"SAVREP", "SAVREPP", "SAVE", 40, 152, 72},
+        // The season pages and the file options (level 15 shares this art).
+        {"SAVEGAME", "SAVGAMEP", "GAME", 200, 136, 24},
+        {"SAVREPLY", "SAVRPLYP", "REPLAY", 40, 152, 72},
+        {"RESULTS", "RESULTSP", "RESULT", 56, 104, 184},
+        {"REPLAY", "REPLAYP", "REPLAY", 136, 72, 184},
     };
     for (const Icon& ic : setup_icons)
         icon_pair(pal, ic, 56, 48, images, sprites);
-    static const char* const page_icons[][2] = {
-        {"IRACMODE", "MODE"}, {"ICAR", "CAR"}, {"ITRACK", "TRACK"}, {"IMEMCARD", "CARD"}};
+    static const char* const page_icons[][2] = {{"IRACMODE", "MODE"},
+                                                {"ICAR", "CAR"},
+                                                {"ITRACK", "TRACK"},
+                                                {"IMEMCARD", "CARD"},
+                                                {"IRESULTS", "RES"}};
     for (const auto& pi : page_icons) {
         Canvas panel = framed(pal, pi[0], 36, 36, {40, 56, 104}, {200, 200, 216}, 2);
         panel.centred(14, 1, pi[1], panel.ink(248, 248, 248));
         add(panel.img);
+    }
+    {
+        Canvas cross(pal, "SCROSS", 16, 16);
+        cross.x_mark(2, 2, 13, 13, 3, cross.ink(232, 24, 24));
+        add(cross.img);
     }
     {
         Canvas notch = framed(pal, "SNOTCH", 8, 12, {248, 200, 40}, {136, 88, 8}, 1);

@@ -76,4 +76,31 @@ TEST(BootSet, LevelZeroLoadsFromTheBuiltArchive) {
     }
 }
 
+TEST(BootSet, LevelFifteenRunsOnTheMenuArtWithTheSeasonScreensSprites) {
+    Read_Directory(ARENA_DATA_DIR "/DIRINFO");
+    static u8 zero[524288], fifteen[524288];
+    for (const char* file : {"LEVEL.TX0", "LEVEL.PAL", "LEVEL.CLT", "LEVEL.DAT", "LEVEL.SPR"}) {
+        SCOPED_TRACE(file);
+        i32 a = File_Load((std::string("LEV0\\") + file).c_str(), zero, sizeof zero);
+        i32 b = File_Load((std::string("LEVF\\") + file).c_str(), fifteen, sizeof fifteen);
+        ASSERT_GT(a, 0);
+        ASSERT_EQ(a, b);
+        EXPECT_EQ(std::memcmp(zero, fifteen, a), 0);
+    }
+    // The sprite names the season screens look up.
+    i32 n = (i32)u32_at(fifteen);
+    auto has = [&](const char* name) {
+        for (i32 i = 0; i < n; i++)
+            if (std::strncmp((const char*)fifteen + 4 + i * 24 + 14, name, 10) == 0) return true;
+        return false;
+    };
+    for (const char* name :
+         {"FONT", "CFONT2A", "CAMCORDR", "ILOAD", "PINEHILL", "RING", "RINGS", "REDCROSS", "GO",
+          "GOP", "IMEMCARD", "IRESULTS", "VIEWREP", "VIEWREPP", "SAVREP", "SAVREPP", "SAVEGAME",
+          "SAVGAMEP", "SAVREPLY", "SAVRPLYP", "RESULTS", "RESULTSP", "CHAMP", "CHAMPP", "REPLAY",
+          "REPLAYP", "CARD", "CARDP", "SCROSS", "CARD_ERR", "CARD_YN", "CARDTICK", "CARDCROS",
+          "SMALRING", "HELMET"})
+        EXPECT_TRUE(has(name)) << name;
+}
+
 } // namespace
