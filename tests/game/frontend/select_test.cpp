@@ -14,30 +14,6 @@ namespace {
 
 using namespace menu_test;
 
-struct Runaway {};
-
-// Taps the keys one at a time, each once the page has stood flat for 30 flips (so that no page
-// turn or pressed icon swallows it); snap runs after every flip.
-struct Pacer {
-    std::vector<u32> keys;
-    size_t next = 0;
-    i32 quiet = 0, release = 0;
-    std::function<void()> snap;
-    void install() {
-        on_flip = [this] {
-            if (release) key(release, 0), release = 0;
-            if (snap) snap();
-            if (slab_angles.vx != 0) quiet = 0;
-            if (++quiet >= 30 && next < keys.size()) {
-                key(keys[next], 1);
-                release = keys[next++];
-                quiet = 0;
-            }
-            if (flips > 20000) throw Runaway{};
-        };
-    }
-};
-
 TEST_F(Menu, RaceModeAndTypePagesSetTheRaceUpOnlyWhenAChoiceIsConfirmed) {
     struct Case {
         const char* what;
