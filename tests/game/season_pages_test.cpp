@@ -293,21 +293,35 @@ TEST_F(Season_Pages, TheMultiplayerTableListsTwentyByPlaceAndAPlaceOffTheTableIs
         EXPECT_STRNE(multi_points_cells[r], "%R%JL%T/65535");
 }
 
-TEST_F(Season_Pages, SavingFromTheEndOfSeasonPageLeavesTheSeasonJustEndedOnShow) {
+TEST_F(Season_Pages, TheEndOfSeasonSaveHoldsTheNextSeasonWhileThePageShowsTheOneEnded) {
     Build_League(2, 0); // promoted out of Division 3
     current_season = 1;
     current_race = 5;
     num_races = 5;
     League_Driver before[MAX_CARS];
     std::memcpy(before, champ_info, sizeof before);
+    playable_tracks = 5, playable_bowls = 2;
     i32 tracks = playable_tracks, bowls = playable_bowls;
-    taps = {VK_TRIANGLE}; // the file options page left at once
+    std::memset(card_buffer, 0, sizeof card_buffer);
+    taps = {season_pad::VK_CROSS, VK_TRIANGLE}; // "Save Game", then back
     EXPECT_EQ(Save_Next_Season(), 0);
     EXPECT_EQ(std::memcmp(before, champ_info, sizeof before), 0);
     EXPECT_EQ(current_season, 1);
     EXPECT_EQ(current_race, 5);
     EXPECT_EQ(playable_tracks, tracks);
     EXPECT_EQ(playable_bowls, bowls);
+    // The record saved starts the next season: promoted, the races to run, no points.
+    auto field = [](i32 offset) { return card_buffer[offset] | card_buffer[offset + 1] << 8; };
+    EXPECT_EQ(field(GR_CURRENT_SEASON), 2);
+    EXPECT_EQ(field(GR_CURRENT_RACE), 0);
+    EXPECT_EQ(field(GR_PLAYABLE_TRACKS), 6);
+    EXPECT_EQ(field(GR_PLAYABLE_BOWLS), 3);
+    League_Driver saved[MAX_CARS];
+    std::memcpy(saved, card_buffer + GR_CHAMP_INFO, sizeof saved);
+    EXPECT_EQ(saved[0].division, 1);
+    for (const League_Driver& d : saved)
+        EXPECT_EQ(d.league_points, 0);
+    playable_tracks = 4, playable_bowls = 1;
 }
 
 } // namespace
