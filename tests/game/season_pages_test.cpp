@@ -459,3 +459,34 @@ TEST_F(Season_Pages, AStockCarChampionshipWonShowsEachPageAndStartsSeasonTwoUnlo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Season_Pages, TriangleAsksQuitSeasonAndOnlyYesLeavesTheSeason) {
+    struct Case {
+        bool end;
+        std::vector<u32> keys;
+        i32 result;
+    } cases[] = {
+        // The dialog answered no (triangle), then the player goes on.
+        {false, {VK_TRIANGLE, VK_TRIANGLE}, 1},
+        {true, {VK_TRIANGLE, VK_TRIANGLE}, 1},
+        // No, then yes.
+        {false, {VK_TRIANGLE, VK_TRIANGLE, VK_TRIANGLE, VK_LEFT, season_pad::VK_CROSS}, 0},
+        {true, {VK_TRIANGLE, VK_LEFT, season_pad::VK_CROSS}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.end << " " << c.keys.size());
+        Build_League(3, 2);
+        current_level = LEVEL_RESULTS;
+        taps = c.keys;
+        next_tap = 0, phase = 0;
+        season_pad::Reset();
+        EXPECT_EQ(c.end ? End_Of_Season() : Display_Season_Status(), c.result);
+        EXPECT_EQ(next_tap, c.keys.size());
+        EXPECT_STREQ(season_texts[4].text, "");
+        EXPECT_EQ(current_level, c.result ? LEVEL_RESULTS : LEVEL_FRONT_END);
+    }
+}
+
+} // namespace
