@@ -12,6 +12,8 @@
 #include "game/initcode/init.h"
 #include "game/racetype.h"
 #include "game/replay/replay.h"
+#include "game/results/results.h"
+#include "engine/graphics/sprite.h"
 #include "game/frontend/frontend.h"
 #include "tests/support/fatal.h"
 #include "tools/mkdata/boot_set.h"
@@ -421,6 +423,26 @@ TEST_F(Flow, AReplayWatchedFromTheMenusRunsOnItsLevel) {
     EXPECT_EQ(seen.cross_key, 'A');
     EXPECT_EQ(Replay_Mode, 0);
     EXPECT_EQ(current_level, LEVEL_FRONT_END);
+}
+
+TEST_F(Flow, AReplayWatchedFromTheSeasonPagesComesBackToTheResultsGraphics) {
+    start();
+    Init_Results();
+    struct Case {
+        i32 (*viewer)();
+        const char* what;
+    } const cases[] = {{View_Results_Replay, "View_Results_Replay"}, {View_Repl, "View_Repl"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Replay_Level = 9;
+        watch_races(2, 1);
+        EXPECT_EQ(c.viewer(), 0);
+        EXPECT_EQ(seen.level, 9);
+        EXPECT_EQ(seen.replay, 1);
+        EXPECT_EQ(Replay_Mode, 0);
+        EXPECT_EQ(current_level, LEVEL_RESULTS);
+        EXPECT_NE(Search_For_Sprite("SAVEGAME"), nullptr);
+    }
 }
 
 TEST_F(Flow, ALoadedSaveOfNoSeasonOnlySelectsTheRacingKeys) {
