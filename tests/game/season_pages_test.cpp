@@ -365,13 +365,7 @@ i32 races_run;
 i32 Human_Wins_Until_Next_Season() {
     if (current_season == 1) return 1; // the first race of season 2 is quit
     races_run++;
-    for (i32 i = 0; i < MAX_CARS; i++) {
-        car_info[i] = {};
-        car_info[i].race_position = car_info[i].finish_place = (u16)(i + 1);
-        car_info[i].finished = 1;
-        car_handling[i].wrecked = 0;
-        car_handling[i].motion_mode = MOTION_DRIVE;
-    }
+    season_pad::Finish_In_Car_Order();
     return 0;
 }
 

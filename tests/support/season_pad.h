@@ -5,6 +5,8 @@
 
 #include "engine/padstuff/p_remap.h"
 #include "game/frontend/frontend.h"
+#include "game/handling/handling.h"
+#include "game/handling/info.h"
 #include "game/results/results.h"
 
 namespace season_pad {
@@ -33,6 +35,17 @@ inline void Season_Pad_Flip() {
     bool on_last = rings.x == 262 && rings.y == 190;
     held = on_last ? VK_CROSS : VK_DOWN;
     Translate_Keypress(held, 0);
+}
+
+// A scripted race result: every car finished in car order, the human first, nobody wrecked.
+inline void Finish_In_Car_Order() {
+    for (i32 i = 0; i < MAX_CARS; i++) {
+        car_info[i] = {};
+        car_info[i].race_position = car_info[i].finish_place = (u16)(i + 1);
+        car_info[i].finished = 1;
+        car_handling[i].wrecked = 0;
+        car_handling[i].motion_mode = MOTION_DRIVE;
+    }
 }
 
 inline void Reset() {

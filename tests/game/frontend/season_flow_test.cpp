@@ -90,13 +90,7 @@ i32 Human_Wins_Season_One() {
         return 1;
     }
     races_run++;
-    for (i32 i = 0; i < MAX_CARS; i++) {
-        car_info[i] = {};
-        car_info[i].race_position = car_info[i].finish_place = (u16)(i + 1);
-        car_info[i].finished = 1;
-        car_handling[i].wrecked = 0;
-        car_handling[i].motion_mode = MOTION_DRIVE;
-    }
+    season_pad::Finish_In_Car_Order();
     return 0;
 }
 
