@@ -161,6 +161,9 @@ struct Option_Page {
 i32 Option_Loop(Option_Page* page);
 void Option_Enter(Option_Page* page);
 i32 Option_Run(Option_Page* page);
+// Cross: the pressed icon and the option's choice; an option that stays turns the page in
+// again, restarting the given music first when a screen changed it (music < 0: never).
+i32 Option_Select_Key(Option_Page* page, i32 music);
 // The standard keys: a direction, cross, triangle.
 i32 Option_Standard_Keys(Option_Page* page, u16 pressed);
 // A used direction among pressed, in the fixed order left, up, right, down: glow, click, move.

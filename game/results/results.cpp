@@ -183,41 +183,16 @@ static const Screen_Option race_over_options[3] = {
 // The page's music, for the turn-in after an option that stays.
 static i32 over_music;
 
-// Cross: the option, and when it stays the page turns in again, restarting its music (race-over
-// only) when a screen changed it.
-static i32 over_cross(Option_Page* p, bool restart_music) {
-    Option_Press_Icon(p, 7);
-    Setup_Screen_Polys(p->polys);
-    Button_Pressed(2, nullptr);
-    Rotate_Slab_Off(nullptr);
-    if (p->options[p->n].on_select()) {
-        p->result = 1;
-        return KEY_LEAVE;
-    }
-    Option_Place_Ring(p);
-    p->options[p->n].on_highlight();
-    Option_Setup_Page(p);
-    bool music = restart_music && restart_cd_audio;
-    if (music) CD_Play(over_music, 1);
-    Rotate_Slab_On(nullptr);
-    if (music) {
-        Start_CD_Audio();
-        restart_cd_audio = 0;
-    }
-    p->changed = 1;
-    return KEY_NEXT_FRAME;
-}
-
 // Triangle does nothing here: only "Quit" leaves.
 static i32 practice_over_keys(Option_Page* p, u16 pressed) {
     if (Option_Move_Key(p, pressed) != KEY_NONE) return KEY_DONE;
-    if (pressed & PAD_CROSS) return over_cross(p, false);
+    if (pressed & PAD_CROSS) return Option_Select_Key(p, -1);
     return KEY_NONE;
 }
 
 static i32 race_over_keys(Option_Page* p, u16 pressed) {
     if (Option_Move_Key(p, pressed) != KEY_NONE) return KEY_DONE;
-    if (pressed & PAD_CROSS) return over_cross(p, true);
+    if (pressed & PAD_CROSS) return Option_Select_Key(p, over_music);
     if (pressed & PAD_TRIANGLE) {
         p->rings[0]->x = p->rings[0]->y = -1000;
         p->rings[1]->x = p->rings[1]->y = -1000;
