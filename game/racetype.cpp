@@ -124,6 +124,7 @@ void Setup_Driver_Names() {
 }
 
 static void Start_Championship(i32 races) {
+    disable_save_game = 0; // a new league may be saved whatever the last verdict was
     Init_League_Info();
     Start_New_Season_Stats();
     Setup_Driver_Names();
@@ -136,6 +137,7 @@ static void Start_Championship(i32 races) {
 }
 
 static void Start_MultiChamp(i32 races) {
+    disable_save_game = 0; // a new league may be saved whatever the last verdict was
     Init_MultiLeague_Info();
     Setup_Driver_Names();
     num_current_players = 1;

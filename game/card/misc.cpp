@@ -10,6 +10,7 @@
 #include "game/main.h"
 #include "game/racetype.h"
 #include "game/replay/replay.h"
+#include "game/results/season.h"
 #include "game/stats/stats.h"
 
 #include <bit>
@@ -326,6 +327,8 @@ i32 Load_Card_File() {
         break;
     case SAVE_TAG_LEAGUE:
         Unpack_Game_Data(card_buffer);
+        // A verdict of an earlier season does not refuse the saves of the loaded one.
+        disable_save_game = 0;
         Call_Loaded_Game();
         break;
     default:

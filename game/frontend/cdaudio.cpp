@@ -67,17 +67,9 @@ static Screen_Line cd_lines[3] = {
     {-1, 0, 0, 0, 0, 0, 0, 0},
 };
 
-static Sprite sprite_at(i16 x, i16 y, char blend = 0) {
-    Sprite s{};
-    s.x = x, s.y = y;
-    s.colour = GREY;
-    s.transparency_on = blend;
-    s.transparency_type = blend ? 1 : 0;
-    return s;
-}
-
-static Sprite cd_sprites[6] = {sprite_at(118, 192), sprite_at(166, 192), sprite_at(214, 192),
-                               sprite_at(262, 192), sprite_at(16, 24),   sprite_at(118, 190, 1)};
+static Sprite cd_sprites[6] = {Page_Sprite(118, 192), Page_Sprite(166, 192),
+                               Page_Sprite(214, 192), Page_Sprite(262, 192),
+                               Page_Sprite(16, 24),   Page_Sprite(118, 190, 1)};
 
 static Screen_Poly cd_polys[7] = {
     {2, "LASTTRCK", POLY_PLAIN, &cd_sprites[0]},

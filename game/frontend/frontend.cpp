@@ -344,24 +344,32 @@ i32 Option_Move_Key(Option_Page* p, u16 pressed) {
     return KEY_NONE;
 }
 
+i32 Option_Select_Key(Option_Page* p, i32 music) {
+    Option_Press_Icon(p, 7);
+    Setup_Screen_Polys(p->polys);
+    Button_Pressed(2, nullptr);
+    Rotate_Slab_Off(nullptr);
+    if (p->options[p->n].on_select()) {
+        p->result = 1;
+        return KEY_LEAVE;
+    }
+    p->options[p->n].on_highlight();
+    Option_Setup_Page(p);
+    bool restart = music >= 0 && restart_cd_audio;
+    if (restart) CD_Play(music, 1);
+    Rotate_Slab_On(nullptr);
+    if (restart) {
+        Start_CD_Audio();
+        restart_cd_audio = 0;
+    }
+    p->changed = 1;
+    // The turn-in drew this frame's buffer: the next frame comes from a fresh one.
+    return KEY_NEXT_FRAME;
+}
+
 i32 Option_Standard_Keys(Option_Page* p, u16 pressed) {
     if (Option_Move_Key(p, pressed) != KEY_NONE) return KEY_DONE;
-    if (pressed & PAD_CROSS) {
-        Option_Press_Icon(p, 7);
-        Setup_Screen_Polys(p->polys);
-        Button_Pressed(2, nullptr);
-        Rotate_Slab_Off(nullptr);
-        if (p->options[p->n].on_select()) {
-            p->result = 1;
-            return KEY_LEAVE;
-        }
-        p->options[p->n].on_highlight();
-        Option_Setup_Page(p);
-        Rotate_Slab_On(nullptr);
-        p->changed = 1;
-        // The turn-in drew this frame's buffer: the next frame comes from a fresh one.
-        return KEY_NEXT_FRAME;
-    }
+    if (pressed & PAD_CROSS) return Option_Select_Key(p, -1);
     if (pressed & PAD_TRIANGLE) {
         Rotate_Slab_Off(nullptr);
         p->result = 0;

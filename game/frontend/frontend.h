@@ -5,6 +5,7 @@
 
 #include "engine/graphics/object.h"
 #include "engine/graphics/sprite.h"
+#include "engine/libs/gfx.h"
 #include "engine/libs/libgpu.h"
 #include "engine/types.h"
 
@@ -13,6 +14,16 @@
 constexpr i32 PAGE_CENTRE_X = 160, PAGE_CENTRE_Y = 128, PAGE_Z = -23;
 constexpr i32 MAX_SCREEN_POLYS = 64;
 constexpr i32 MAX_SCREEN_LINES = 8;
+
+// A page's sprite record at page point (x, y) in grey: opaque, or with blend added on.
+constexpr Sprite Page_Sprite(i16 x, i16 y, char blend = 0) {
+    Sprite s{};
+    s.x = x, s.y = y;
+    s.colour = {128, 128, 128, 0};
+    s.transparency_on = blend;
+    s.transparency_type = blend ? SEMI_TRANS_ADD : SEMI_TRANS_HALF;
+    return s;
+}
 
 // One sprite of a page: ends at a null sprite record or after 64 entries. The record's x, y,
 // colour and transparency are preset; the set-up fills the rest.
@@ -150,6 +161,9 @@ struct Option_Page {
 i32 Option_Loop(Option_Page* page);
 void Option_Enter(Option_Page* page);
 i32 Option_Run(Option_Page* page);
+// Cross: the pressed icon and the option's choice; an option that stays turns the page in
+// again, restarting the given music first when a screen changed it (music < 0: never).
+i32 Option_Select_Key(Option_Page* page, i32 music);
 // The standard keys: a direction, cross, triangle.
 i32 Option_Standard_Keys(Option_Page* page, u16 pressed);
 // A used direction among pressed, in the fixed order left, up, right, down: glow, click, move.

@@ -19,19 +19,12 @@
 
 static constexpr CVector GREY = {128, 128, 128, 0};
 
-static constexpr Sprite at(i16 x, i16 y, char blend = 0) {
-    Sprite s{};
-    s.x = x, s.y = y;
-    s.colour = GREY;
-    s.transparency_on = blend;
-    s.transparency_type = blend ? SEMI_TRANS_ADD : SEMI_TRANS_HALF;
-    return s;
-}
-
 Sprite title_sprites[TITLE_SPRITES] = {
-    at(32, 96),       at(96, 96),    at(160, 96),         at(224, 96), at(73, 154),
-    at(137, 154),     at(201, 154),  at(262, 192),        at(0, 24),   at(256, 24),
-    at(-1000, -1000), at(31, 94, 1), at(-1000, -1000, 1),
+    Page_Sprite(32, 96),          Page_Sprite(96, 96),       Page_Sprite(160, 96),
+    Page_Sprite(224, 96),         Page_Sprite(73, 154),      Page_Sprite(137, 154),
+    Page_Sprite(201, 154),        Page_Sprite(262, 192),     Page_Sprite(0, 24),
+    Page_Sprite(256, 24),         Page_Sprite(-1000, -1000), Page_Sprite(31, 94, 1),
+    Page_Sprite(-1000, -1000, 1),
 };
 
 static const char* const icon_names[TITLE_OPTIONS] = {"RACETYPE", "CAR",  "TRACK",  "CARD",
@@ -201,8 +194,9 @@ void Toggle_Track(i32 forward) {
 
 // ---- The quit dialog ----
 
-Sprite quit_sprites[QUIT_SPRITES] = {at(96, 96), at(102, 101), at(134, 130), at(163, 130),
-                                     at(163, 130, 1)};
+Sprite quit_sprites[QUIT_SPRITES] = {Page_Sprite(96, 96), Page_Sprite(102, 101),
+                                     Page_Sprite(134, 130), Page_Sprite(163, 130),
+                                     Page_Sprite(163, 130, 1)};
 static const char* const quit_names[QUIT_SPRITES] = {"CARD_ERR", "CARD_YN", "CARDTICK", "CARDCROS",
                                                      "SMALRING"};
 static PrimFT4 quit_quads[2][QUIT_SPRITES];
@@ -215,10 +209,14 @@ static void quit_setup(i32 first, i32 count) {
 
 i32 Quit_Game_Dialog() {
     title_sprites[TITLE_RING].x = title_sprites[TITLE_RINGS].x = -1000;
+    return Quit_Dialog(title_texts, "%R%JL%T/Quit KX2?");
+}
+
+i32 Quit_Dialog(Screen_Text* texts, const char* question) {
     quit_sprites[QUIT_RING].x = 163;
     quit_setup(0, QUIT_SPRITES);
-    title_texts[4].text = "%R%JL%T/Quit KX2?";
-    Setup_Screen_Text(title_texts);
+    texts[4].text = question;
+    Setup_Screen_Text(texts);
     i32 answer = 0;
     Play_Buzz_FX();
     for (;;) {
@@ -245,8 +243,8 @@ i32 Quit_Game_Dialog() {
             Link_Prim(cdb->ot, otsize, 1, &q[i]);
         Option_Draw_Frame();
     }
-    title_texts[4].text = "";
-    Setup_Screen_Text(title_texts);
+    texts[4].text = "";
+    Setup_Screen_Text(texts);
     return answer;
 }
 

@@ -36,3 +36,6 @@ void Toggle_Car(i32 forward);
 void Toggle_Track(i32 forward);
 // 1 to quit, 0 to stay.
 i32 Quit_Game_Dialog();
+// The quit dialog over a page whose rings are hidden: "no" preselected, the question in entry 4
+// of the page's texts while it is open. 1 yes, 0 no.
+i32 Quit_Dialog(Screen_Text* texts, const char* question);

@@ -12,6 +12,8 @@
 #include "game/initcode/init.h"
 #include "game/racetype.h"
 #include "game/replay/replay.h"
+#include "game/results/results.h"
+#include "engine/graphics/sprite.h"
 #include "game/frontend/frontend.h"
 #include "tests/support/fatal.h"
 #include "tools/mkdata/boot_set.h"
@@ -19,6 +21,8 @@
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sound_bank.h"
 #include "tools/race_start.h"
+
+#include "tests/support/season_pad.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -334,6 +338,9 @@ TEST_F(Flow, ADemoRaceRunsOnARandomLevelAndGivesTheSetUpBack) {
 TEST_F(Flow, TheRaceLaunchRunsTheChosenTrackAndComesBackToTheMenus) {
     start();
     Init_Front_End();
+    // A player who quits the practice-over page at once.
+    season_pad::Reset();
+    Headless_Set_Flip_Hook(season_pad::Season_Pad_Flip);
     struct Case {
         i32 type, mode, track, quit, level;
     } const cases[] = {
@@ -365,6 +372,8 @@ TEST_F(Flow, TheRaceLaunchRunsTheChosenTrackAndComesBackToTheMenus) {
         EXPECT_EQ(race_type, c.type);
         EXPECT_EQ(race_track, c.track);
     }
+    Headless_Set_Flip_Hook(nullptr);
+    season_pad::Reset();
 }
 
 TEST_F(Flow, TheLoadingPageShowsTheTrackAndWhoRacesNext) {
@@ -414,6 +423,26 @@ TEST_F(Flow, AReplayWatchedFromTheMenusRunsOnItsLevel) {
     EXPECT_EQ(seen.cross_key, 'A');
     EXPECT_EQ(Replay_Mode, 0);
     EXPECT_EQ(current_level, LEVEL_FRONT_END);
+}
+
+TEST_F(Flow, AReplayWatchedFromTheSeasonPagesComesBackToTheResultsGraphics) {
+    start();
+    Init_Results();
+    struct Case {
+        i32 (*viewer)();
+        const char* what;
+    } const cases[] = {{View_Results_Replay, "View_Results_Replay"}, {View_Repl, "View_Repl"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Replay_Level = 9;
+        watch_races(2, 1);
+        EXPECT_EQ(c.viewer(), 0);
+        EXPECT_EQ(seen.level, 9);
+        EXPECT_EQ(seen.replay, 1);
+        EXPECT_EQ(Replay_Mode, 0);
+        EXPECT_EQ(current_level, LEVEL_RESULTS);
+        EXPECT_NE(Search_For_Sprite("SAVEGAME"), nullptr);
+    }
 }
 
 TEST_F(Flow, ALoadedSaveOfNoSeasonOnlySelectsTheRacingKeys) {

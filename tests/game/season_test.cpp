@@ -7,7 +7,9 @@
 #include "game/handling/info.h"
 #include "game/racetype.h"
 #include "game/stats/stats.h"
+#include "host/headless/headless.h"
 #include "tests/support/game_up.h"
+#include "tests/support/season_pad.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -295,8 +297,12 @@ struct Season : Game_Up {
         playable_tracks = 4;
         playable_bowls = 1;
         std::strcpy(player_names[0], "Ann");
+        season_pad::Reset();
+        Headless_Set_Flip_Hook(season_pad::Season_Pad_Flip);
     }
     void TearDown() override {
+        Headless_Set_Flip_Hook(nullptr);
+        season_pad::Reset();
         Game_Up::TearDown();
         playable_tracks = 4;
         playable_bowls = 1;

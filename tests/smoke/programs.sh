@@ -28,11 +28,14 @@ window=$(timeout 20 xdotool search --sync --name '^PC-KX2$' 2>/dev/null | head -
 titles=""
 press() {
     xdotool windowfocus "$window" keydown "$1" sleep 0.15 keyup "$1" 2>/dev/null
-    sleep 0.35
+    sleep 0.85
 }
 while kill -0 $pid 2>/dev/null; do
     t=$(xdotool search --name . getwindowname %@ 2>/dev/null | sort -u)
     [ -n "$t" ] && titles="$t"
+    # A second Escape backs out of a set-up page that a Return opened; on the title menu it
+    # closes the dialog, and the Return then opens the race mode page, left the next round.
+    kill -0 $pid 2>/dev/null && press Escape
     kill -0 $pid 2>/dev/null && press Escape
     kill -0 $pid 2>/dev/null && press Left
     kill -0 $pid 2>/dev/null && press Return

@@ -42,6 +42,36 @@ Shape_Desc quad_shape(int half_w, int half_h, int texture) {
     return s;
 }
 
+// The car page's car: a body and a cabin, boxes about its origin, every face textured with
+// the skin through the first car CLUT and given in both windings so that it shows from any side.
+Shape_Desc car_shape(int skin) {
+    Shape_Desc s;
+    Shape_Group g;
+    g.type = FAMILY_4PT_TEXT * 4;
+    auto box = [&](int x0, int y0, int z0, int x1, int y1, int z1) {
+        const Shape_Point c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x0, y1, z0}, {x1, y1, z0},
+                                  {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
+        static const int quads[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 6, 2},
+                                        {1, 5, 3, 7}, {4, 5, 0, 1}, {2, 3, 6, 7}};
+        for (const auto& q : quads)
+            for (int wind = 0; wind < 2; wind++) {
+                Shape_Face f;
+                static const int order[2][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}};
+                for (int i = 0; i < 4; i++) {
+                    f.index[i] = (int)s.points.size();
+                    s.points.push_back(c[q[order[wind][i]]]);
+                }
+                f.texture = skin;
+                f.clut = CLUT_CAR1;
+                g.faces.push_back(f);
+            }
+    };
+    box(-60, -10, -26, 60, 14, 26);
+    box(-24, -30, -22, 30, -10, 22);
+    s.groups.push_back(g);
+    return s;
+}
+
 std::string check(const std::string& error, const std::string& what) {
     return error.empty() ? "" : what + ": " + error;
 }
@@ -76,6 +106,21 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     Manifest_Add(*manifest, "clut", "LEV0 1 font");
     Manifest_Add(*manifest, "clut", "LEV0 2 font shadow");
     Manifest_Add(*manifest, "clut", "LEV0 3 font second ink");
+    // The class colours: Rookie green, Pro red, Amateur blue.
+    static const int car_inks[3][3] = {{56, 200, 72}, {216, 40, 40}, {56, 104, 232}};
+    for (int t = 0; t < 256; t++)
+        row8[t] = (uint8_t)t;
+    for (int k = 0; k < 3; k++) {
+        for (int t = 1; t <= CAR_SKIN_TEXELS; t++) {
+            int f = 60 + t * 40 / CAR_SKIN_TEXELS;
+            row8[t] = (uint8_t)Palette_Nearest(pal, car_inks[k][0] * f / 100,
+                                               car_inks[k][1] * f / 100, car_inks[k][2] * f / 100);
+        }
+        cluts.push_back(Clut_From_Row8(pal, row8));
+        Manifest_Add(*manifest, "clut",
+                     "LEV0 " + std::to_string(CLUT_CAR1 + k) + " CAR" + std::to_string(k + 1) +
+                         " class colour");
+    }
 
     // Textures. The placeholder mark sits where a missing sprite looks (page 0 at 0, 0).
     std::vector<Texture_Image> tex;
@@ -100,6 +145,12 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
                 (uint8_t)(d2 < 15 * 15 && d2 > 9 * 9 ? art.ink(248, 200, 8) : 0);
         }
     tex.push_back(keyed);
+    // The car page's car: raw texels 1..15, coloured by the car CLUTs.
+    Texture_Image skin = image("CARSKIN", 16, 16);
+    for (int v = 0; v < 16; v++)
+        for (int u = 0; u < 16; u++)
+            skin.pixels[v * 16 + u] = (uint8_t)(1 + (u + v) % CAR_SKIN_TEXELS);
+    tex.push_back(skin);
     TRY(Menu_Board_Art(pal, &tex), "LEV0 board");
     std::vector<Menu_Sprite> menu_sprites;
     TRY(Menu_Art(pal, &tex, &menu_sprites), "LEV0 menu pictures");
@@ -149,6 +200,9 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     sprite("CFONT", find("FONT"), CLUT_FONT_SHADOW);
     sprite("CFONT2", find("FONT2"), CLUT_FONT_SHADOW);
     sprite("CFONT2A", find("FONT2"), CLUT_FONT_ALT);
+    sprite("CAR1", find("CARSKIN"), CLUT_CAR1);
+    sprite("CAR2", find("CARSKIN"), CLUT_CAR2);
+    sprite("CAR3", find("CARSKIN"), CLUT_CAR3);
     for (const Menu_Sprite& m : menu_sprites)
         sprite(m.name, find(m.image), CLUT_ART);
     for (const Sprite_Entry& s : sprites) {
@@ -167,14 +221,16 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
 
     // Level data: the texture definitions and fifteen small models, the menu board in slot 21.
     std::vector<Texture_Def_Desc> defs;
-    for (const char* name : {"SOLID", "KEYED", "BOARD", "EDGE"}) {
+    for (const char* name : {"SOLID", "KEYED", "BOARD", "EDGE", "CARSKIN"}) {
         const Texture_Image& t = find(name);
         defs.push_back(Texture_Def_Rect(t.y / MK_PAGE_SIDE, t.x, t.y % MK_PAGE_SIDE, t.w, t.h));
     }
     std::vector<Bytes> slots(MK_LEVEL_SLOTS);
     slots[MK_SLOT_TEXTURE_DEFS] = Texture_Defs_File(defs);
     for (int slot : {7, 8, 9, 10, 15, 16, 17, 21, 22, 23, 24, 25, 26, 27, 28}) {
-        Shape_Desc s = slot == 21 ? Menu_Board_Shape(2, 3, CLUT_ART) : quad_shape(20, 20, 0);
+        Shape_Desc s = slot == 21   ? Menu_Board_Shape(2, 3, CLUT_ART)
+                       : slot == 27 ? car_shape(4)
+                                    : quad_shape(20, 20, 0);
         s.identity = (uint16_t)slot;
         TRY(Shape_Build(s, (int)defs.size(), (int)cluts.size(), &slots[slot]),
             "LEV0 slot " + std::to_string(slot));
@@ -218,6 +274,14 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     out.push_back({"LEV0\\LEVEL.DAT", dat});
     out.push_back({"LEV0\\LEVEL.SPR", spr});
     out.push_back({"LEV0\\FONT.BNK", fonts});
+    // Level 15, the season screens, runs on the same art, board and sprite names; its fonts
+    // come from LEV0\FONT.BNK.
+    for (size_t i = 0; i < tx_files.size(); i++)
+        out.push_back({"LEVF\\LEVEL.TX" + std::to_string(i), tx_files[i]});
+    out.push_back({"LEVF\\LEVEL.PAL", pal_file});
+    out.push_back({"LEVF\\LEVEL.CLT", clt});
+    out.push_back({"LEVF\\LEVEL.DAT", dat});
+    out.push_back({"LEVF\\LEVEL.SPR", spr});
     out.push_back({"LEV0\\COPYRIGH.BMP", pictures[0]});
     out.push_back({"LEV0\\LOADING.BMP", pictures[1]});
     return "";

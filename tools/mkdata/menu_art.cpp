@@ -3,6 +3,7 @@
 #include "tools/mkdata/shapes.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -308,6 +309,60 @@ std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
         {"REDPIKE", "RED PIKE"},    {"DETHBOWL", "DEATH BOWL"}};
     for (int k = 0; k < 11; k++)
         add(track_picture(pal, pictures[k][0], pictures[k][1], k));
+
+    // The set-up pages: the race mode and type icons, the page icons, the rating notch, the
+    // track page's pictures (by level, the loading pictures) and name plates.
+    static const Icon setup_icons[] = {
+        {"WRECKIN", "WRECKINP", "WRECK", 200, 72, 40},
+        {"STOCK", "STOCKP", "STOCK", 56, 104, 184},
+        {"KX", "KXP", "BOWL", 152, 56, 152},
+        {"CHAMP", "CHAMPP", "CHAMP", 200, 168, 40},
+        {"PRACTICE", "PRACTICP", "PRACT", 40, 152, 72},
+        {"TMETRIAL", "TMETRILP", "TIME", 88, 104, 152},
+        {"MULTI", "MULTIP", "MULTI", 184, 56, 40},
+        {"KXPRACT", "KXPRACTP", "PRACT", 40, 136, 136},
+        {"TOTLDEST", "TOTLDSTP", "TOTAL", 184, 40, 40},
+        {"VIEWREP", "VIEWREPP", "VIEW", 56, 104, 184},
+        {"SAVREP", "SAVREPP", "SAVE", 40, 152, 72},
+        // The season pages and the file options (level 15 shares this art).
+        {"SAVEGAME", "SAVGAMEP", "GAME", 200, 136, 24},
+        {"SAVREPLY", "SAVRPLYP", "REPLAY", 40, 152, 72},
+        {"RESULTS", "RESULTSP", "RESULT", 56, 104, 184},
+        {"REPLAY", "REPLAYP", "REPLAY", 136, 72, 184},
+    };
+    for (const Icon& ic : setup_icons)
+        icon_pair(pal, ic, 56, 48, images, sprites);
+    static const char* const page_icons[][2] = {{"IRACMODE", "MODE"},
+                                                {"ICAR", "CAR"},
+                                                {"ITRACK", "TRACK"},
+                                                {"IMEMCARD", "CARD"},
+                                                {"IRESULTS", "RES"}};
+    for (const auto& pi : page_icons) {
+        Canvas panel = framed(pal, pi[0], 36, 36, {40, 56, 104}, {200, 200, 216}, 2);
+        panel.centred(14, 1, pi[1], panel.ink(248, 248, 248));
+        add(panel.img);
+    }
+    {
+        Canvas cross(pal, "SCROSS", 16, 16);
+        cross.x_mark(2, 2, 13, 13, 3, cross.ink(232, 24, 24));
+        add(cross.img);
+    }
+    {
+        Canvas notch = framed(pal, "SNOTCH", 8, 12, {248, 200, 40}, {136, 88, 8}, 1);
+        add(notch.img);
+    }
+    static const char* const plates[11] = {"PINE HILLS", "CHALK CANYON", "BLACK SAIL", "ULTIMATE",
+                                           "CAPRIO",     "LIBERTY CITY", "MOTORPLEX",  "COLOSSEUM",
+                                           "THE PIT",    "RED PIKE",     "DEATH BOWL"};
+    for (int k = 0; k < 11; k++) {
+        char name[12];
+        std::snprintf(name, sizeof name, "TRACK%02d", k + 1);
+        sprites->push_back({name, pictures[k][0]});
+        std::snprintf(name, sizeof name, "TRACK%02dL", k + 1);
+        Canvas plate = framed(pal, name, 128, 20, {24, 24, 56}, {200, 200, 216}, 1);
+        plate.centred(6, 1, plates[k], plate.ink(248, 248, 248));
+        add(plate.img);
+    }
     return "";
 }
 

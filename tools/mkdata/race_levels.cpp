@@ -353,5 +353,5 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
 std::string Race_Levels(std::vector<Archive_File>* files, Manifest* manifest) {
     for (int level : MK_RACE_LEVELS)
         PASS_ON(one_level(level, files, manifest));
-    return one_level(15, files, manifest);
+    return "";
 }

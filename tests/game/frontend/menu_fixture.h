@@ -78,6 +78,30 @@ inline std::vector<Linked> linked_packets() {
     return out;
 }
 
+struct Pacer_Runaway {};
+
+// Taps the keys one at a time, each once the page has stood flat for 30 flips (so that no page
+// turn or pressed icon swallows it); snap runs after every flip.
+struct Pacer {
+    std::vector<u32> keys;
+    size_t next = 0;
+    i32 quiet = 0, release = 0;
+    std::function<void()> snap;
+    void install() {
+        on_flip = [this] {
+            if (release) key(release, 0), release = 0;
+            if (snap) snap();
+            if (slab_angles.vx != 0) quiet = 0;
+            if (++quiet >= 30 && next < keys.size()) {
+                key(keys[next], 1);
+                release = keys[next++];
+                quiet = 0;
+            }
+            if (flips > 20000) throw Pacer_Runaway{};
+        };
+    }
+};
+
 struct Menu : ::testing::Test {
     Race_Place place;
     void SetUp() override {

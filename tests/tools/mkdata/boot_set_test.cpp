@@ -39,7 +39,7 @@ TEST(BootSet, LevelZeroLoadsFromTheBuiltArchive) {
     const u8* dat = (const u8*)levdat.ptr;
     for (int slot = 0; slot < 29; slot++)
         EXPECT_LT(u32_at(dat + slot * 4), levdat.length);
-    EXPECT_EQ(u32_at(dat + u32_at(dat + 16)), 4u);
+    EXPECT_EQ(u32_at(dat + u32_at(dat + 16)), 5u) << "solid, keyed, the board, its edge, the car skin";
     const u8* board = dat + u32_at(dat + 21 * 4);
     EXPECT_EQ(board[30] | board[31] << 8, 0) << "shapes are not relocated in the file";
 
@@ -74,6 +74,33 @@ TEST(BootSet, LevelZeroLoadsFromTheBuiltArchive) {
         EXPECT_EQ(File_Load(name, level_buffer, sizeof level_buffer), 77878) << name;
         EXPECT_EQ(u32_at(level_buffer + 10), 1078u);
     }
+}
+
+TEST(BootSet, LevelFifteenRunsOnTheMenuArtWithTheSeasonScreensSprites) {
+    Read_Directory(ARENA_DATA_DIR "/DIRINFO");
+    static u8 zero[524288], fifteen[524288];
+    for (const char* file : {"LEVEL.TX0", "LEVEL.PAL", "LEVEL.CLT", "LEVEL.DAT", "LEVEL.SPR"}) {
+        SCOPED_TRACE(file);
+        i32 a = File_Load((std::string("LEV0\\") + file).c_str(), zero, sizeof zero);
+        i32 b = File_Load((std::string("LEVF\\") + file).c_str(), fifteen, sizeof fifteen);
+        ASSERT_GT(a, 0);
+        ASSERT_EQ(a, b);
+        EXPECT_EQ(std::memcmp(zero, fifteen, a), 0);
+    }
+    // The sprite names the season screens look up.
+    i32 n = (i32)u32_at(fifteen);
+    auto has = [&](const char* name) {
+        for (i32 i = 0; i < n; i++)
+            if (std::strncmp((const char*)fifteen + 4 + i * 24 + 14, name, 10) == 0) return true;
+        return false;
+    };
+    for (const char* name :
+         {"FONT", "CFONT2A", "CAMCORDR", "ILOAD", "PINEHILL", "RING", "RINGS", "REDCROSS", "GO",
+          "GOP", "IMEMCARD", "IRESULTS", "VIEWREP", "VIEWREPP", "SAVREP", "SAVREPP", "SAVEGAME",
+          "SAVGAMEP", "SAVREPLY", "SAVRPLYP", "RESULTS", "RESULTSP", "CHAMP", "CHAMPP", "REPLAY",
+          "REPLAYP", "CARD", "CARDP", "SCROSS", "CARD_ERR", "CARD_YN", "CARDTICK", "CARDCROS",
+          "SMALRING", "HELMET"})
+        EXPECT_TRUE(has(name)) << name;
 }
 
 } // namespace

@@ -20,7 +20,7 @@ TEST(Mkdata, RaceLevelsHoldEveryFileTheLevelLoaderOpens) {
         return nullptr;
     };
     for (const char* dir : {"LEV1", "LEV2", "LEV3", "LEV4", "LEV5", "LEV6", "LEV7", "LEV8", "LEV9",
-                            "LEVA", "LEVB", "LEVF"}) {
+                            "LEVA", "LEVB"}) {
         for (const char* file : {"LEVEL.TX0", "LEVEL.PAL", "LEVEL.CLT", "LEVEL.DAT"})
             EXPECT_NE(find(std::string(dir) + "\\" + file), nullptr) << dir << " " << file;
         const Archive_File* dat = find(std::string(dir) + "\\LEVEL.DAT");
@@ -29,7 +29,6 @@ TEST(Mkdata, RaceLevelsHoldEveryFileTheLevelLoaderOpens) {
         for (int slot = 0; slot < MK_LEVEL_SLOTS; slot++)
             EXPECT_LT(Get_U32(dat->data, (size_t)slot * 4), dat->data.size()) << dir << slot;
     }
-    EXPECT_NE(find("LEVF\\LEVEL.SPR"), nullptr);
     // The circuits' main lines, counted in the first word of slot 1.
     for (int level = 1; level <= 7; level++) {
         std::string name = "LEV" + std::to_string(level) + "\\LEVEL.DAT";
