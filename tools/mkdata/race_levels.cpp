@@ -2,6 +2,7 @@
 #include "tools/mkdata/checks.h"
 #include "tools/mkdata/level_data.h"
 #include "tools/mkdata/palette.h"
+#include "tools/mkdata/race_art.h"
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sprites.h"
 #include "tools/mkdata/textures.h"
@@ -117,6 +118,7 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         tex.push_back(image(
             names[i], 16, 16,
             (uint8_t)Palette_Nearest(pal, 8 + 24 * (i % 10), 248 - 16 * (i % 15), 128, true)));
+    if (race) Race_Art(pal, &tex);
     const size_t plain = tex.size();
     if (race) Mk_Car_Images(&tex);
     TRY(Texture_Pack(tex, 0, 4), dir + " textures");
@@ -126,6 +128,8 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
     std::vector<Sprite_Entry> sprites;
     for (size_t i = 1; i < plain; i++) {
         sprites.push_back(Sprite_Of_Image(tex[i].name, tex[i], 0, 0));
+        // The slider bar's picture is one texel wider than the bar, for the upload.
+        if (tex[i].name == "NOTCHES") sprites.back().tw = 73;
     }
     if (race) TRY(Mk_Car_Sprites(tex, &sprites), dir + " car sprites");
     Bytes sprite_table;
