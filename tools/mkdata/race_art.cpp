@@ -53,4 +53,37 @@ void Race_Art(const Palette& pal, std::vector<Texture_Image>* images) {
                 n.pixels[(size_t)y * n.w + x] = c;
     }
     images->push_back(n);
+
+    // The damage indicator: the car's outline from above (31 x 63 inside a 32 x 64 picture)
+    // and its six zones, each in seven steps from clean green to wrecked black; step 7 is the
+    // last before the maximum, step 6 the maximum itself.
+    Texture_Image car;
+    car.name = "CAR";
+    car.w = 32;
+    car.h = 64;
+    car.pixels.assign((size_t)car.w * car.h, 0);
+    const uint8_t grey = (uint8_t)Palette_Nearest(pal, 160, 160, 160, true);
+    for (int y = 0; y < 63; y++)
+        for (int x = 0; x < 31; x++)
+            if (x == 0 || x == 30 || y == 0 || y == 62) car.pixels[(size_t)y * car.w + x] = grey;
+    images->push_back(car);
+    const int severity[8] = {0, 0, 1, 2, 3, 4, 6, 5}; // rank of each step, clean 0 to wrecked 6
+    const int rgb[7][3] = {{40, 200, 40}, {150, 220, 40}, {240, 220, 40}, {250, 150, 30},
+                           {240, 60, 30}, {150, 20, 20},  {40, 40, 40}};
+    const struct {
+        const char* letters;
+        int w, h;
+    } zones[] = {{"TL", 10, 30}, {"TR", 10, 30}, {"ML", 12, 22},
+                 {"MR", 10, 22}, {"BL", 10, 8},  {"BR", 10, 8}};
+    for (const auto& z : zones)
+        for (int step = 1; step <= 7; step++) {
+            const int* c = rgb[severity[step]];
+            Texture_Image t;
+            t.name = std::string(z.letters) + std::to_string(step);
+            t.w = z.w;
+            t.h = z.h;
+            t.pixels.assign((size_t)t.w * t.h,
+                            (uint8_t)Palette_Nearest(pal, c[0], c[1], c[2], true));
+            images->push_back(t);
+        }
 }

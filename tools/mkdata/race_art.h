@@ -1,5 +1,5 @@
 // The race's own pictures, in slot 3 of every race level: the pause menu's words and its
-// slider bar, drawn in our glyphs.
+// slider bar, drawn in our glyphs, and the damage indicator's outline and zone steps.
 #pragma once
 
 #include "tools/mkdata/palette.h"
