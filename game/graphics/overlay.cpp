@@ -2,6 +2,8 @@
 #include "engine/graphics/sprite.h"
 #include "engine/sound/sound.h"
 #include "game/game.h"
+#include "game/graphics/damage.h"
+#include "game/replay/replay.h"
 #include "game/initcode/init.h"
 #include "game/sound/soundfx.h"
 #include "game/racetype.h"
@@ -39,5 +41,9 @@ void Update_Overlays(i32) {
     Update_Race_CountDown();
 }
 
-void Draw_Overlays(i32) {}
+void Draw_Overlays(i32) {
+    // A replay or a demo race shows only its marker.
+    if (Replay_Mode || demo_mode) return;
+    Link_Damage_Indicator();
+}
 void Display_Position_Pointers() {}

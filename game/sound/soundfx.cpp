@@ -9,7 +9,10 @@ SampleDesc sample_bank[MAX_SOUND_SAMPLES];
 // The bank's descriptors follow its 16-byte header. A descriptor past the bank's count gets no
 // buffer, so it plays nothing.
 void Load_Game_Vags() {
-    i32 length = File_Load("VAGS\\BANK1.SBK", level_data_buffer, LEVEL_DATA_BUFFER_SIZE);
+    Take_Game_Vags(File_Load("VAGS\\BANK1.SBK", level_data_buffer, LEVEL_DATA_BUFFER_SIZE));
+}
+
+void Take_Game_Vags(i32 length) {
     Load_Sound_Bank(level_data_buffer, length);
     std::memset(sample_bank, 0, sizeof sample_bank);
     for (SampleDesc& d : sample_bank)

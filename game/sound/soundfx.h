@@ -39,6 +39,8 @@ extern i32 fx_18;            // rest of the skid sound
 extern i32 total_collisions; // car-to-car impacts since the commentary last looked
 
 void Load_Game_Vags();
+// Makes the bank of length bytes at the start of level_data_buffer the game's bank.
+void Take_Game_Vags(i32 length);
 void InitialiseSound();
 void Player_Commentary();
 void CtrlSoundFX();

@@ -1,9 +1,12 @@
+#include "engine/graphics/draw.h"
 #include "engine/padstuff/p_remap.h"
+#include "engine/system/system.h"
 #include "game/game.h"
 #include "game/handling/handling.h"
 #include "game/handling/info.h"
 #include "game/initcode/init.h"
 #include "game/racetype.h"
+#include "host/headless/headless.h"
 #include "tests/game/race_driver.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +98,38 @@ TEST_F(Race, DemoRaceEndsAtTheFirstButtonOfAnyKindWithResult1) {
     }
 }
 
+// The pause menu left at once: a presented frame with no race frame since the last one is the
+// menu's; there the set-up controller comes back and SELECT is pressed on CONTINUE.
+i32 flips_since_frame = 0;
+i32 own_pad_type = 0;
+bool select_down = false;
+void continue_from_menu() {
+    if (++flips_since_frame < 2) return;
+    recorded_pad_type = own_pad_type;
+    select_down = !select_down;
+    Headless_Push_Key(padmap.key[0], select_down);
+    Handle_Messages();
+}
+void race_frame_seen() {
+    flips_since_frame = 0;
+    if (select_down) {
+        select_down = false;
+        Headless_Push_Key(padmap.key[0], 0);
+        Handle_Messages();
+    }
+}
+struct Menu_Left_At_Once {
+    Menu_Left_At_Once() {
+        own_pad_type = PAD_KEYBOARD;
+        flips_since_frame = 0;
+        select_down = false;
+        current_mode = -1; // the video mode is set again, so frames are presented
+        Set_Draw_Mode(DRAW_MODE_GAME);
+        Headless_Set_Flip_Hook(continue_from_menu);
+    }
+    ~Menu_Left_At_Once() { Headless_Set_Flip_Hook(nullptr); }
+};
+
 // Draw_frame at the tick of frame 45, 14 frames after the measurement at frame 31, unless
 // the pause menu restarted the timing.
 i32 draw_frame_at_45 = -1;
@@ -104,6 +139,7 @@ void watch_frame_45() {
 }
 
 TEST_F(Race, StartPausesUnlessSelectIsHeld) {
+    Menu_Left_At_Once menu;
     const struct {
         std::vector<Key_Press> presses;
         i32 draw_frame;
@@ -117,6 +153,7 @@ TEST_F(Race, StartPausesUnlessSelectIsHeld) {
         s.work_ms = 5;
         s.presses = c.presses;
         s.on_tick = watch_frame_45;
+        s.on_frame = race_frame_seen;
         draw_frame_at_45 = -1;
         Race_Log log = Race_Driver_Run(LEVEL_CAPRIO_COUNTY, 0, s);
         EXPECT_EQ(draw_frame_at_45, c.draw_frame);
@@ -126,15 +163,19 @@ TEST_F(Race, StartPausesUnlessSelectIsHeld) {
 }
 
 TEST_F(Race, AChangedControllerOpensThePauseMenu) {
+    Menu_Left_At_Once menu;
     Race_Script s;
     s.work_ms = 5;
     s.on_frame = [] {
+        race_frame_seen();
         if (Race_Driver_Frames() == 44) recorded_pad_type = PAD_JOYSTICK;
     };
     s.on_tick = watch_frame_45;
     draw_frame_at_45 = -1;
     Race_Driver_Run(LEVEL_CAPRIO_COUNTY, 0, s);
-    EXPECT_EQ(draw_frame_at_45, 0);
+    // The menu opened in the first tick after the change and restarted the timing there; the
+    // controller came back inside it, so that frame was drawn and counted once.
+    EXPECT_EQ(draw_frame_at_45, 1);
 }
 
 } // namespace

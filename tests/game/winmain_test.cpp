@@ -22,7 +22,14 @@
 namespace {
 
 constexpr i32 S = SCREEN_SCALE;
-constexpr u32 VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_LEFT = 0x25, VK_DOWN = 0x28;
+constexpr u32 VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_LEFT = 0x25, VK_UP = 0x26, VK_DOWN = 0x28;
+
+// The pause menu's quit: down to QUIT, SELECT, up to "yes", SELECT; one key every third
+// presented frame of the menu.
+const u32 quit_keys[] = {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_UP, VK_RETURN};
+constexpr i32 QUIT_KEYS = sizeof quit_keys / sizeof quit_keys[0];
+i32 menu_flip = -1;  // presented frames since START was pressed in the practice race; -1 none
+i32 quit_flips = -1; // presented frames when START was pressed
 
 // What one presented frame showed.
 struct Flip {
@@ -70,7 +77,11 @@ void on_flip() {
     const Headless_Frame& f = Headless_Presented();
     // A race presents each frame just before its frame probe: a second flip without one means
     // the race is over.
-    if (in_race) {
+    bool menu_keys = false;
+    if (menu_flip >= 0) {
+        // The pause menu presents its own frames inside a tick.
+        menu_keys = true;
+    } else if (in_race) {
         if (awaiting_race_frame) in_race = false;
         awaiting_race_frame = true;
     }
@@ -92,6 +103,10 @@ void on_flip() {
     }
     for (const auto& r : releases)
         if (r.first == (i32)flips.size()) Headless_Push_Key(r.second, 0);
+    if (menu_keys) {
+        if (menu_flip % 3 == 0 && menu_flip / 3 < QUIT_KEYS) press(quit_keys[menu_flip / 3]);
+        if (++menu_flip > 3 * QUIT_KEYS + 6) menu_flip = -1;
+    }
 
     // The title page standing flat after its turn-in and bounce (8 + 15 frames).
     if (title && slab_angles.vx == 4096) {
@@ -130,19 +145,19 @@ void on_tick() {
         races_begun++;
         races.push_back({current_level, demo_mode, race_type, 0});
     }
-    Race_Seen& r = races.back();
-    r.ticks++;
-    // A practice race is quit at once, as the pause menu's quit would.
-    if (!demo_mode && r.ticks == 3) {
-        quit_flag = 1;
-        yes_quit = 1;
-    }
+    races.back().ticks++;
 }
 
 void on_frame() {
     awaiting_race_frame = false;
     // The second and third demos are stopped by a button.
     if (demo_mode && races.size() >= 2 && race_frame == 5) press('A');
+    // The practice race is left through the pause menu: START, then its quit.
+    if (!demo_mode && race_frame == 5) {
+        press(VK_ESCAPE);
+        menu_flip = 0;
+        quit_flips = (i32)flips.size();
+    }
     race_frame++;
 }
 
@@ -160,6 +175,7 @@ struct Whole_Program : ::testing::Test {
         music_playing_at_title = 0;
         title_idle = 0;
         since_turn_in = 1000;
+        menu_flip = quit_flips = -1;
         home = fs::current_path().string();
         char name[] = "/tmp/arena_program_XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
@@ -252,6 +268,11 @@ TEST_F(Whole_Program, FromTheIntroThroughIdleDemosAndARaceToTheQuitDialog) {
     EXPECT_EQ(races[3].demo, 0);
     EXPECT_EQ(races[3].type, RACE_TYPE_PRACTICE);
     EXPECT_EQ(races[3].level, track_lookup[0]);
+    // It ended inside the pause menu, after the menu's keys: no more race frames were drawn.
+    ASSERT_GE(quit_flips, 0);
+    for (size_t i = quit_flips; i < quit_flips + 3 * QUIT_KEYS; i++)
+        EXPECT_FALSE(flips[i].title) << i;
+    EXPECT_EQ(yes_quit, 1);
 
     // The idle frames before each demo: 1800 at first, 240 after a demo that ran out and 1800
     // after one that was stopped; the frame that counts down to 0 starts the demo undrawn.

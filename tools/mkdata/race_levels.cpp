@@ -4,6 +4,7 @@
 #include "tools/mkdata/level_data.h"
 #include "tools/mkdata/palette.h"
 #include "tools/mkdata/scenery.h"
+#include "tools/mkdata/race_art.h"
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sky_art.h"
 #include "tools/mkdata/sprites.h"
@@ -199,6 +200,7 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
             tex.push_back(t);
         for (const Texture_Image& t : Mk_Car_Effect_Images(pal))
             tex.push_back(t);
+        Race_Art(pal, &tex);
     }
     const size_t plain = tex.size();
     if (race) Mk_Car_Images(&tex);
@@ -216,6 +218,8 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         s.th = tex[i].h;
         if (clut_of.count(s.name)) s.cy = clut_of[s.name];
         sprites.push_back(s);
+        // The slider bar's picture is one texel wider than the bar, for the upload.
+        if (s.name == "NOTCHES") sprites.back().tw = 73;
     }
     if (race) TRY(Mk_Car_Sprites(tex, &sprites), dir + " car sprites");
     Bytes sprite_table;
