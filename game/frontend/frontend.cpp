@@ -196,6 +196,13 @@ static void darken(i16* rect) {
     if (rect) Draw_Semi_Trans_Poly(rect[0], rect[1], rect[2], rect[3]);
 }
 
+// The backdrop behind the slab, in the farthest slot: every frame repaints the whole screen, so
+// nothing of an earlier frame (an old title line, a ring that has moved on) stays in the picture.
+static void slab_backdrop() {
+    Draw_Tile(&slab_background[buffer_num], otsize - 1, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT,
+              &slab_background_colour);
+}
+
 void Do_Slab() {
     Debug_Stub();
     Double_Buffer();
@@ -204,8 +211,7 @@ void Do_Slab() {
     Print_Draw();
     Draw_Screen_Polys();
     Draw_Screen_Lines();
-    Draw_Tile(&slab_background[buffer_num], otsize - 1, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT,
-              &slab_background_colour);
+    slab_backdrop();
 }
 
 static void identity_camera() {
@@ -254,6 +260,7 @@ void Button_Pressed(i32 frames, i16* rect) {
         Print_Draw();
         Draw_Screen_Polys();
         Draw_Screen_Lines();
+        slab_backdrop();
         darken(rect);
         Draw_All(1);
     }
@@ -321,6 +328,7 @@ void Option_Draw_Frame() {
     Print_Draw();
     Draw_Screen_Polys();
     Draw_Screen_Lines();
+    slab_backdrop();
     Draw_All(1);
 }
 

@@ -1,5 +1,6 @@
 // The title menu: its moves with the season types' skip, the quick toggles, the quit dialog and
 // the silent buttons, on the headless host with scripted keys.
+#include "engine/libs/plot.h"
 #include "game/frontend/name.h"
 #include "game/frontend/title.h"
 #include "tests/game/frontend/menu_fixture.h"
@@ -304,6 +305,49 @@ TEST_F(Menu, TheIdleDemoWaits1800CountedFramesAfterAToggleAndAgainAfterAStoppedD
     for (i32 f : title_turned_in)
         if (f > demo_ends[0] && back < 0) back = f;
     EXPECT_EQ(demo_starts[1], back + 1799 + 8 + 23 + 1);
+}
+
+} // namespace
+
+namespace {
+
+using namespace menu_test;
+
+// A resting title frame paints every pixel: after quick toggles and moves nothing of an earlier
+// frame (an old title line, a ring left behind) survives into the next picture.
+TEST_F(Menu, EachTitleFrameReplacesTheWholePicture) {
+    const i32 t = TITLE_SHOWN + 2;
+    tap(t, VK_CIRCLE);
+    tap(t + 20, VK_CIRCLE);
+    tap(t + 40, VK_SQUARE);
+    tap(t + 60, VK_DOWN);
+    tap(t + 62, VK_DOWN);
+    tap(t + 64, VK_RIGHT);
+    const i32 mark = t + 70;
+    tap(mark + 10, VK_TRIANGLE);
+    tap(mark + 12, VK_LEFT);
+    tap(mark + 14, VK_CROSS);
+    i32 marker = -1, left = -1;
+    on_flip = [&] {
+        if (flips == mark) {
+            // An index this picture does not use, painted over the whole screen.
+            i32 count[256] = {};
+            for (u8 v : _screenbuffer)
+                count[v]++;
+            for (i32 v = 255; v >= 0 && marker < 0; v--)
+                if (!count[v]) marker = v;
+            ASSERT_GE(marker, 0);
+            std::memset(_screenbuffer, marker, sizeof _screenbuffer);
+        }
+        if (flips == mark + 1) {
+            left = 0;
+            for (u8 v : _screenbuffer)
+                left += v == marker;
+        }
+    };
+    Front_End();
+    EXPECT_EQ(race_type, RACE_TYPE_CHAMPIONSHIP);
+    EXPECT_EQ(left, 0);
 }
 
 } // namespace
