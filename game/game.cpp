@@ -179,8 +179,11 @@ i32 Play_Game() {
             tot_time = 0;
         }
         Read_Controller();
-        for (i32 t = 0; t < frame_skip; t++)
+        for (i32 t = 0; t < frame_skip; t++) {
             Race_Tick(&demo_counter);
+            // A watched replay ends at the tick that finds the script's end.
+            if (Replay_Mode && quit_flag) break;
+        }
         if (quit_flag) break;
         Draw_Race_Frame();
         Draw_All(2);

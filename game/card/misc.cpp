@@ -112,7 +112,7 @@ void Unpack_Game_Data(const u8* record) {
 void Pack_Replay_Data(u8* record) {
     put16(record + RR_TAG, SAVE_TAG_REPLAY);
     put16(record + RR_RACE_CAR, race_car);
-    u32 end = (u32)Replay_Ended_At * 2;
+    u32 end = Replay_End_Offset();
     for (i32 k = 0; k < 4; k++)
         record[RR_SCRIPT_END + k] = (u8)(end >> 8 * k);
     put16(record + RR_RACE_MODE, race_mode);
@@ -359,7 +359,7 @@ i32 Play_Card_Replay() {
     race_mode = get16(r + RR_RACE_MODE);
     race_type = get16(r + RR_RACE_TYPE);
     current_season = get16(r + RR_CURRENT_SEASON);
-    Replay_Ended_At = (i32)(get32(r + RR_SCRIPT_END) / 2);
+    Replay_End_From_Offset(get32(r + RR_SCRIPT_END));
     Replay_Level = current_level = get16(r + RR_LEVEL);
     Replay_Padd = get16(r + RR_PAD_TYPE);
     // A replayed race always has twenty cars.
