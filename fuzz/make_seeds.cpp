@@ -1,6 +1,7 @@
 // make_seeds DATA SEEDS: writes a seed corpus for every fuzz harness into SEEDS/<harness>/, made
 // from the sample data (the generator's files, and the movies and music tracks in DATA), so a
 // bounded run starts from inputs that pass the first header checks.
+#include "tests/game/graphics/scene_fixture.h"
 #include "engine/cardsrc/card.h"
 #include "tools/mkdata/archive.h"
 #include "tools/mkdata/boot_set.h"
@@ -227,6 +228,26 @@ void save_record_seeds() {
         seed("fuzz_save_record", "pick" + std::to_string(pick), Bytes{pick, 0, 0, 0});
 }
 
+// Sky pieces: a generated piece unpatched (first byte bit 3), on either buffer.
+void sky_seeds() {
+    for (uint8_t first : {8, 12})
+        seed("fuzz_sky", "piece" + std::to_string(first), Bytes{first});
+}
+
+// Scenery slot 0: six blocks of two squares each, compressed for the circuits (first byte 0
+// to 2) and plain for the bowls (3 to 5), as the harness loads them round its ring.
+void scenery_seeds() {
+    for (uint8_t k = 0; k < 6; k++) {
+        std::vector<Bytes> blocks;
+        for (int b = 0; b < 6; b++)
+            blocks.push_back(Fixture_Block({{b * 400, 0, 1500, 100}, {-b * 300, 50, 2500, 150}}));
+        Bytes input{k};
+        const Bytes slot0 = Fixture_Slot0(blocks, k >= 3);
+        input.insert(input.end(), slot0.begin(), slot0.end());
+        seed("fuzz_scenery", "ring" + std::to_string(k), input);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -252,5 +273,7 @@ int main(int argc, char** argv) {
     media_seeds(fs::absolute(argv[1]));
     picture_seeds();
     save_record_seeds();
+    sky_seeds();
+    scenery_seeds();
     return 0;
 }
