@@ -187,12 +187,7 @@ void Init_Front_End() {
 
     Init_Loading_Variables();
 
-    i32 offset = Allocate_Primitives(TITLE_PRIMS_BYTES);
-    if (offset < 0)
-        System_Error("Init_Front_End", "Out of primitive pool space for the menu pages", "main",
-                     __LINE__);
-    title_prims[0] = prim_buf[0] + offset;
-    title_prims[1] = prim_buf[1] + offset;
+    Allocate_Title_Prims("Init_Front_End", "Out of primitive pool space for the menu pages");
 }
 
 void Misc_Loading_Screen() {

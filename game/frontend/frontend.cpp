@@ -1,6 +1,7 @@
 #include "game/frontend/frontend.h"
 #include "engine/graphics/3ddraw.h"
 #include "engine/graphics/draw.h"
+#include "engine/graphics/misc.h"
 #include "engine/graphics/font.h"
 #include "engine/libs/gfx.h"
 #include "engine/libs/libgte.h"
@@ -421,4 +422,11 @@ i32 Option_Run(Option_Page* p) {
         }
         Option_Draw_Frame();
     }
+}
+
+void Allocate_Title_Prims(const char* caption, const char* message) {
+    const i32 offset = Allocate_Primitives(TITLE_PRIMS_BYTES);
+    if (offset < 0) System_Error(caption, message, __FILE__, __LINE__);
+    title_prims[0] = prim_buf[0] + offset;
+    title_prims[1] = prim_buf[1] + offset;
 }

@@ -95,6 +95,10 @@ extern CVector highlight_colour;
 extern i32 highlight_direction;
 extern const i16 slab_bounce_table[16];
 extern u8* title_prims[2]; // set by the front end's and the results' start-up
+
+// Takes the menu packets' block from the primitive pool into title_prims; no room is fatal
+// under the caller's caption and message.
+void Allocate_Title_Prims(const char* caption, const char* message);
 extern Screen_Poly* screen_poly_list;
 extern Screen_Line* screen_line_list;
 // Set by every front-end or results start-up and by the CD player: the page that regains

@@ -70,12 +70,7 @@ void Init_Results() {
 
     Init_Loading_Variables();
 
-    i32 offset = Allocate_Primitives(TITLE_PRIMS_BYTES);
-    if (offset < 0)
-        System_Error("Init_Results", "Out of primitive pool space for the season pages", "results",
-                     __LINE__);
-    title_prims[0] = prim_buf[0] + offset;
-    title_prims[1] = prim_buf[1] + offset;
+    Allocate_Title_Prims("Init_Results", "Out of primitive pool space for the season pages");
 }
 
 // ---- Replays ----

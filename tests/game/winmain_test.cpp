@@ -270,7 +270,7 @@ TEST_F(Whole_Program, FromTheIntroThroughIdleDemosAndARaceToTheQuitDialog) {
     EXPECT_EQ(races[3].level, track_lookup[0]);
     // It ended inside the pause menu, after the menu's keys: no more race frames were drawn.
     ASSERT_GE(quit_flips, 0);
-    for (size_t i = quit_flips; i < quit_flips + 3 * QUIT_KEYS; i++)
+    for (size_t i = (size_t)quit_flips; i < (size_t)(quit_flips + 3 * QUIT_KEYS); i++)
         EXPECT_FALSE(flips[i].title) << i;
     EXPECT_EQ(yes_quit, 1);
 
