@@ -17,6 +17,7 @@ i32 camera_loft = 0;
 i32 camera_collision = 0;
 i32 camera_section = 0;
 i32 flag = 0;
+i32 PitCamSetup = PIT_CAMERA_SETUP;
 const i32 offset_table[6] = {512, 1024, 1536, 2560, 3072, 3584};
 i32 floaty_quadrant = 0;
 
@@ -342,3 +343,5 @@ void Pit_Camera_Orbit() {
     const i32 move = d < 8 ? 1 : d / 8;
     m.yaw_offset += diff > 0 ? move : -move;
 }
+
+void Kill_Pit_Camera() {}

@@ -7,6 +7,9 @@
 
 enum View_Mode { VIEW_BONNET = 0, VIEW_CHASE = 1 };
 
+// Steps of the pit repair screen.
+enum Pit_Camera_State { PIT_CAMERA_SETUP = 0, PIT_CAMERA_REPAIR = 1, PIT_CAMERA_CLOSE = 2 };
+
 struct Camera_Record {
     i32 view_mode; // View_Mode
     i32 yaw;       // chase yaw, 4096 x angle; wraps as 32-bit two's complement
@@ -24,6 +27,7 @@ extern Follow_Data camera_fd;  // follow record of the chase camera's eye
 extern i32 camera_loft;        // barrier lift angle 0..1024
 extern i32 camera_collision;   // 1 while the bowl chase camera steers along the wall
 extern i32 camera_section;     // selected repair zone 0..5
+extern i32 PitCamSetup; // Pit_Camera_State
 extern i32 flag;               // whole turns added to the pit camera's target angle
 extern const i32 offset_table[6];
 extern i32 floaty_quadrant; // quarter of the bowl watched by the replay camera
@@ -37,3 +41,5 @@ void Do_The_Floaty_Camera_Thing();
 void Camera_Pad_Control(i32 car);
 // One step of the pit camera's orbit: yaw_offset eased toward the selected zone's angle.
 void Pit_Camera_Orbit();
+// Closes the pit repair screen and ends the stop.
+void Kill_Pit_Camera();
