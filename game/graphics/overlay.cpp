@@ -3,6 +3,7 @@
 #include "engine/sound/sound.h"
 #include "game/game.h"
 #include "game/graphics/damage.h"
+#include "game/pits/pit.h"
 #include "game/replay/replay.h"
 #include "game/initcode/init.h"
 #include "game/sound/soundfx.h"
@@ -39,6 +40,7 @@ void Update_Race_CountDown() {
 
 void Update_Overlays(i32) {
     Update_Race_CountDown();
+    if (PIT_STOP == 1) Update_Pit_Timer();
 }
 
 void Draw_Overlays(i32) {

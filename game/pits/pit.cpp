@@ -10,3 +10,4 @@ i32 Collision_Counter = 0;
 
 void Init_Pits() {}
 void Pit_Control_Car(i32) {}
+void Update_Pit_Timer() {}

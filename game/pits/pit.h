@@ -13,3 +13,5 @@ extern i32 Collision_Counter; // ticks of pit-lane barrier contact
 
 void Init_Pits();
 void Pit_Control_Car(i32 car);
+// The stop's countdown, once per tick from the overlays: Pit_Seconds 5 to 0, then the stop ends.
+void Update_Pit_Timer();
