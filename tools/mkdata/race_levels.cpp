@@ -5,6 +5,7 @@
 #include "tools/mkdata/palette.h"
 #include "tools/mkdata/scenery.h"
 #include "tools/mkdata/race_art.h"
+#include "tools/mkdata/hud_art.h"
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sky_art.h"
 #include "tools/mkdata/sprites.h"
@@ -201,6 +202,7 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         for (const Texture_Image& t : Mk_Car_Effect_Images(pal))
             tex.push_back(t);
         Race_Art(pal, &tex);
+        Hud_Art(pal, &tex);
     }
     const size_t plain = tex.size();
     if (race) Mk_Car_Images(&tex);
@@ -218,8 +220,9 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         s.th = tex[i].h;
         if (clut_of.count(s.name)) s.cy = clut_of[s.name];
         sprites.push_back(s);
-        // The slider bar's picture is one texel wider than the bar, for the upload.
-        if (s.name == "NOTCHES") sprites.back().tw = 73;
+        // The slider bar's and the small digits' pictures are one texel wider than their
+        // sprites, for the upload.
+        if (s.name == "NOTCHES" || s.name == "SMALLNUM") sprites.back().tw = s.tw - 1;
     }
     if (race) TRY(Mk_Car_Sprites(tex, &sprites), dir + " car sprites");
     Bytes sprite_table;
