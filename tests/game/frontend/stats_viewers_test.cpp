@@ -9,6 +9,7 @@
 #include "game/stats/champ.h"
 #include "game/stats/driver.h"
 #include "game/stats/track.h"
+#include "engine/graphics/sprite.h"
 #include "tests/game/frontend/menu_fixture.h"
 #include "tools/mkdata/canvas.h"
 #include "tools/mkdata/stats_art.h"
@@ -251,6 +252,16 @@ TEST_F(Stats_Pages, UpOnTheFirstCreditsPageAndDownOnTheLastStayAndRestartTheCoun
 
 // ---- The pages from the title menu, and their pixels ----
 
+// The statistics set, in the season screens' sprites as in the front end's.
+void Expect_Statistics_Sprites() {
+    std::vector<std::string> names = {"VIEWDRIV", "VIEWDRIP", "VIEWTRAK", "VIEWTRAP", "VIEWCHAM",
+                                      "VIEWCHAP", "IVIEWSTA", "STATS",    "STATSP"};
+    for (i32 d = 0; d < STAT_DRIVERS; d++)
+        names.push_back("DRIVER" + std::to_string(d));
+    for (const std::string& n : names)
+        EXPECT_NE(Search_For_Sprite(n.c_str()), nullptr) << n;
+}
+
 // The presented picture, and the pixel at a page point of the flat slab.
 struct Picture {
     std::vector<u8> pixels;
@@ -298,6 +309,9 @@ TEST_F(Stats_Pages, TheViewersAreReachedFromTheTitlesInformationPageAndDraw) {
     pacer.install();
     Front_End();
     EXPECT_EQ(pacer.next, pacer.keys.size());
+    Expect_Statistics_Sprites();
+    for (const char* n : {"FASTLAP", "FASTLAPP", "CREDITS", "CREDITSP", "IFASTLAP", "REDCROSS"})
+        EXPECT_NE(Search_For_Sprite(n), nullptr) << n;
     EXPECT_EQ(driver_stats_driver, 1);
     EXPECT_EQ(champ_stats_season, 0);
     for (i32 page :
@@ -342,6 +356,7 @@ TEST_F(Stats_Pages, TheViewersAreReachedFromTheTitlesInformationPageAndDraw) {
 
 TEST_F(Stats_Pages, TheSeasonPagesStatisticsOptionOpensTheSelectionPage) {
     Init_Results();
+    Expect_Statistics_Sprites();
     race_type = RACE_TYPE_CHAMPIONSHIP;
     Two_Seasons();
     Pacer pacer;
