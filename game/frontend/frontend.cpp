@@ -430,3 +430,12 @@ void Allocate_Title_Prims(const char* caption, const char* message) {
     title_prims[0] = prim_buf[0] + offset;
     title_prims[1] = prim_buf[1] + offset;
 }
+
+void Draw_Viewer_Frame(i16* quad) {
+    Draw_Slab();
+    Print_Draw();
+    Draw_Screen_Polys();
+    Draw_Screen_Lines();
+    Draw_Semi_Trans_Poly(quad[0], quad[1], quad[2], quad[3]);
+    Draw_All(1);
+}

@@ -184,3 +184,7 @@ void Option_Draw_Frame();
 
 // The title menu (game/frontend/title): returns when the player has confirmed the quit dialog.
 void Front_End();
+
+// One frame of a viewer page with its translucent panel (x, y, w, h centre-relative): the
+// slab, texts, sprites and lines, the panel, and the presentation.
+void Draw_Viewer_Frame(i16* quad);

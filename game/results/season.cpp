@@ -8,6 +8,7 @@
 #include "game/card/misc.h"
 #include "game/main.h"
 #include "game/results/results.h"
+#include "game/stats/selstats.h"
 
 #include <cstdio>
 
@@ -121,11 +122,6 @@ static i32 View_Any_League() {
     return multi_season() ? View_MultiLeague() : View_League();
 }
 
-// The statistics viewer is still to come: the option stays on the page.
-static i32 View_Statistics_Stand_In() {
-    return 0;
-}
-
 static i32 Leave_Page() {
     return 1;
 }
@@ -135,7 +131,7 @@ static const Screen_Option status_options[SEASON_ICONS] = {
     {0, 129, 94, Show_League_Option, View_Any_League, Null_Routine},
     {0, 225, 94, Show_Replay_Option, View_Repl, Null_Routine},
     {1, 89, 152, Show_File_Option, Save_Game, Null_Routine},
-    {1, 185, 152, Show_Stats_Option, View_Statistics_Stand_In, Null_Routine},
+    {1, 185, 152, Show_Stats_Option, View_Statistics, Null_Routine},
     {1, 262, 190, Show_Next_Race_Option, Leave_Page, Null_Routine},
 };
 
@@ -144,7 +140,7 @@ static const Screen_Option end_options[SEASON_ICONS] = {
     {0, 129, 94, Show_League_Option, View_Any_League, Null_Routine},
     {0, 225, 94, Show_Replay_Option, View_Repl, Null_Routine},
     {1, 89, 152, Show_File_Option, Save_Next_Season, Null_Routine},
-    {1, 185, 152, Show_Stats_Option, View_Statistics_Stand_In, Null_Routine},
+    {1, 185, 152, Show_Stats_Option, View_Statistics, Null_Routine},
     {1, 262, 190, Set_Last_Season_Option, Leave_Page, Null_Routine},
 };
 
@@ -344,41 +340,12 @@ void Show_Division_Table() {
     }
 }
 
-static void Draw_Viewer_Frame(i16* quad) {
-    Draw_Slab();
-    Print_Draw();
-    Draw_Screen_Polys();
-    Draw_Screen_Lines();
-    Draw_Semi_Trans_Poly(quad[0], quad[1], quad[2], quad[3]);
-    Draw_All(1);
-}
-
+// The division shown steps round the four divisions.
 i32 View_League() {
-    Show_Division_Table();
-    Setup_Screen_Polys(league_polys);
-    Setup_Screen_Text(league_texts);
-    Setup_Screen_Lines(league_lines);
-    Rotate_Slab_On(league_quad);
-    for (;;) {
-        Debug_Stub();
-        Double_Buffer();
-        Read_Controller();
-        u16 k = padinfo.dirnew;
-        if (k & (PAD_LEFT | PAD_RIGHT)) {
-            Bright_Glow();
-            Play_Click_FX();
-            if (k & PAD_LEFT)
-                league_page = league_page <= 0 ? DIVISIONS - 1 : league_page - 1;
-            else
-                league_page = league_page >= DIVISIONS - 1 ? 0 : league_page + 1;
-            Show_Division_Table();
-            Setup_Screen_Text(league_texts);
-        } else if (k & PAD_TRIANGLE) {
-            Rotate_Slab_Off(league_quad);
-            return 0;
-        }
-        Draw_Viewer_Frame(league_quad);
-    }
+    Stats_Viewer v{league_polys, league_texts,        league_lines,
+                   league_quad,  &league_page,        DIVISIONS,
+                   true,         Show_Division_Table, 0};
+    return Run_Stats_Viewer(v);
 }
 
 static Sprite multi_sprites[1] = {Page_Sprite(16, 24)};

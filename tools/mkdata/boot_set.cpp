@@ -7,6 +7,7 @@
 #include "tools/mkdata/palette.h"
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sprites.h"
+#include "tools/mkdata/stats_art.h"
 #include "tools/mkdata/textures.h"
 
 namespace {
@@ -154,6 +155,7 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     TRY(Menu_Board_Art(pal, &tex), "LEV0 board");
     std::vector<Menu_Sprite> menu_sprites;
     TRY(Menu_Art(pal, &tex, &menu_sprites), "LEV0 menu pictures");
+    TRY(Stats_Art(pal, &tex, &menu_sprites), "LEV0 statistics pictures");
     Texture_Image helmet = image("HELMET", 32, 32);
     for (int v = 0; v < 32; v++)
         for (int u = 0; u < 32; u++) {
@@ -174,7 +176,7 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
         t.pixels = atlases[i].pixels;
         tex.push_back(t);
     }
-    TRY(Texture_Pack(tex, 0, 8), "LEV0 textures");
+    TRY(Texture_Pack(tex, 0, 16), "LEV0 textures");
     auto find = [&](const std::string& name) -> const Texture_Image& {
         for (const Texture_Image& t : tex)
             if (t.name == name) return t;

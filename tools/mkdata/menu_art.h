@@ -22,3 +22,9 @@ struct Shape_Desc;
 // The board: a 320 x 256 face at z = -22 (just behind the page plane) and four edges reaching
 // 12 deeper, in the menu frame (x right, y down); board and edge are texture definitions.
 Shape_Desc Menu_Board_Shape(int board, int edge, int clut);
+
+// An icon and its pressed form, w x h, appended to images in that order: a framed tile in the
+// colour with its label (and the title icons' pictogram when the name is one of theirs).
+void Menu_Icon_Pair(const Palette& pal, const char* name, const char* pressed, const char* label,
+                    Rgb colour, int w, int h, std::vector<Texture_Image>* images,
+                    std::vector<Menu_Sprite>* sprites);

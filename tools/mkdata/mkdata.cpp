@@ -5,6 +5,7 @@
 #include "tools/mkdata/manifest.h"
 #include "tools/mkdata/media_files.h"
 #include "tools/mkdata/race_levels.h"
+#include "tools/mkdata/secret_art.h"
 #include "tools/mkdata/sound_bank.h"
 
 #include <filesystem>
@@ -23,6 +24,8 @@ std::string Mkdata_Write_All(const std::string& dir) {
     std::vector<uint8_t> bank = Mkdata_Sound_Bank();
     files.push_back({"VAGS\\BANK1.SBK", bank});
     error = Race_Levels(&files, &manifest);
+    if (!error.empty()) return error;
+    error = Secret_Level(&files, &manifest);
     if (!error.empty()) return error;
 
     error =
