@@ -61,6 +61,7 @@ void on_tick() {
 
 struct RaceSound : ::testing::Test {
     void SetUp() override {
+        sound_volume = 4090; // full effects volume, whatever a test before left
         Race_Driver_Start();
         heard.clear();
         voice_starts = sound_channel_starts[CHANNEL_VOICE];
