@@ -38,16 +38,25 @@ i32 menu_flip = -1;               // presented frames of the menu so far; -1 not
 u32 key_down = 0;
 bool start_pressed = false;
 void (*flip_probe)() = nullptr;
+bool (*open_now)() = nullptr; // when the menu opens; null: at OPEN_TICK
+bool voice_only = false;      // the engine turned down, the menu's sounds off
+i32 opened_at = -1;           // ticks run when START went down
 
 void on_tick() {
+    if (voice_only) {
+        fx_pages[CHANNEL_ENGINE].volume = 0;
+        Kill_Sound(2);
+        Kill_Sound(3);
+    }
     engine_level.push_back(Level_Of(Mix_Frames(MIX_TICK_FRAMES)).both());
     if (Race_Driver_Ticks() >= LAST_TICK) quit_flag = 1;
 }
 
 // START goes down after the first drawn frame past the opening tick, up in the menu.
 void on_frame() {
-    if (start_pressed || Race_Driver_Ticks() < OPEN_TICK) return;
+    if (start_pressed || (open_now ? !open_now() : Race_Driver_Ticks() < OPEN_TICK)) return;
     start_pressed = true;
+    opened_at = Race_Driver_Ticks();
     Headless_Push_Key(VK_ESCAPE, 1);
     key_down = VK_ESCAPE;
     menu_flip = 0;
@@ -74,6 +83,8 @@ struct PauseSound : ::testing::Test {
         std::memcpy(padmap.key, game_padmap.key, sizeof padmap.key);
         Headless_Set_Flip_Hook(on_flip);
         flip_probe = nullptr;
+        open_now = nullptr;
+        voice_only = false;
         sound_volume = 2045;
         Master_Sound_Volume(sound_volume);
         Z_DISTANCE = 26000;
@@ -146,6 +157,34 @@ TEST_F(PauseSound, TheVolumeSetInTheMenuIsHeardInTheEngine) {
         ASSERT_GT(before, 100) << "the engine is heard before the menu";
         EXPECT_NEAR(after / before, expected_ratio(409 * c.step), 0.03);
     }
+}
+
+TEST_F(PauseSound, SlidersOutOfRangeAreWrittenBackInRange) {
+    Z_DISTANCE = 40000;
+    sound_volume = 9000;
+    Race_Log log = run({VK_RETURN});
+    EXPECT_EQ(log.result, 0);
+    EXPECT_EQ(Z_DISTANCE, 32000);
+    EXPECT_EQ(sound_volume, 4090);
+    Z_DISTANCE = 10000;
+    sound_volume = -5;
+    run({VK_RETURN});
+    EXPECT_EQ(Z_DISTANCE, 12000);
+    EXPECT_EQ(sound_volume, 0);
+    Z_DISTANCE = 26000;
+}
+
+TEST_F(PauseSound, AVoiceUnderWayIsHeardAgainAfterTheMenu) {
+    voice_only = true;
+    // Three ticks into the countdown's first voice.
+    open_now = [] { return Race_On > 0 && Race_On <= 88; };
+    run({VK_RETURN});
+    ASSERT_GT(opened_at, 0);
+    ASSERT_LT((size_t)opened_at + 3, engine_level.size());
+    EXPECT_GT(engine_level[(size_t)opened_at - 1], 1000) << "the voice before the menu";
+    // The ticks after the menu (the first ran it): the voice goes on where it was paused.
+    for (size_t k = (size_t)opened_at; k < (size_t)opened_at + 3; k++)
+        EXPECT_GT(engine_level[k], 1000) << k;
 }
 
 bool retire_seen = false;
