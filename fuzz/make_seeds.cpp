@@ -138,7 +138,13 @@ void decompress_seeds() {
 }
 
 void sound_seeds() {
-    seed("fuzz_sound_bank", "BANK1.SBK", Mkdata_Sound_Bank());
+    const Bytes bank = Mkdata_Sound_Bank();
+    seed("fuzz_sound_bank", "BANK1.SBK", bank);
+    // Fewer samples than descriptors: the rest are past the count.
+    Bytes fewer = bank;
+    fewer[12] = 3;
+    seed("fuzz_sound_bank", "fewer.SBK", fewer);
+    seed("fuzz_sound_bank", "empty.SBK", Bytes(bank.begin(), bank.begin() + 16 + 28 * 64));
 }
 
 // A card written by the card code: a configuration, a replay and a league, the replay then

@@ -19,6 +19,7 @@ i32 next_channel = 0;
 i32 master_volume = 4095;
 i32 sound_enabled = 0;
 i32 lpDS = 0;
+u32 sound_channel_starts[NUM_SOUND_CHANNELS];
 
 // The timer thread frees channels while the main thread starts and stops them: every change
 // of the channel table and its buffers happens under this lock.
@@ -128,10 +129,7 @@ u32 DSLoadSoundBuffer(const u8* wave, u32 size) {
     return Host_Sound_Create((int)channels, (int)bits, rate, w.data, w.data_size);
 }
 
-i32 Load_Sound_Bank(u8* bank, i32 length) {
-    if (!sound_enabled) return 0;
-    // The bank is checked before the lock is taken: a fatal error must not hold it while the
-    // shell closes down, since the timer's bookkeeping waits for it.
+u32 Sound_Bank_Count(const u8* bank, i32 length) {
     if (!bank || length < 16)
         System_Error("Load_Sound_Bank", "VAGS\\BANK1.SBK: no header", __FILE__, __LINE__);
     u32 count = Read_U32(bank + 12);
@@ -141,6 +139,14 @@ i32 Load_Sound_Bank(u8* bank, i32 length) {
     if (16 + 28 * count > (u32)length)
         System_Error("Load_Sound_Bank", "VAGS\\BANK1.SBK: sample table past the end", __FILE__,
                      __LINE__);
+    return count;
+}
+
+i32 Load_Sound_Bank(u8* bank, i32 length) {
+    if (!sound_enabled) return 0;
+    // The bank is checked before the lock is taken: a fatal error must not hold it while the
+    // shell closes down, since the timer's bookkeeping waits for it.
+    u32 count = Sound_Bank_Count(bank, length);
     std::lock_guard<std::recursive_mutex> lock(channel_lock);
     Flush_Sound_Buffers();
     for (u32 i = 0; i < count; i++) {
@@ -220,6 +226,7 @@ i32 Play_Sound(i32 channel, SampleDesc* bank, i32 sample, i32 volume, i32 pitch,
         Idle_Channel(c);
         return -1;
     }
+    sound_channel_starts[channel]++;
     c.sample = buffer;
     c.loop = d.repeat != 0; // nonzero: loops, whatever its high bits
     c.priority = (i16)d.priority;

@@ -40,6 +40,8 @@ extern i32 next_channel;
 extern i32 master_volume;
 extern i32 sound_enabled;
 extern i32 lpDS; // 1 while the sound device is open
+// Sounds started on each channel so far: a change tells that the sound there was replaced.
+extern u32 sound_channel_starts[NUM_SOUND_CHANNELS];
 
 void Sound_Start(void* window);
 void Sound_Remove();
@@ -50,6 +52,9 @@ void Master_CD_Volume(i32 v);
 // Makes one buffer per descriptor of the bank of length bytes; returns the bytes of the bank
 // still needed (header and descriptors), 0 without sound.
 i32 Load_Sound_Bank(u8* bank, i32 length);
+// The sample count of the bank of length bytes, at most 64; a bank whose header or sample table
+// does not fit ends in System_Error.
+u32 Sound_Bank_Count(const u8* bank, i32 length);
 i32 Play_Sound(i32 channel, SampleDesc* bank, i32 sample, i32 volume, i32 pitch, i32 pan);
 void Modify_Sound(i32 channel, i32 volume, i32 pitch, i32 pan);
 void Kill_Sound(i32 channel);

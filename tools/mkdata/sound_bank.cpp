@@ -41,7 +41,7 @@ double envelope(double t, double length, double attack, double release) {
 // The engine: harmonics of a fundamental whose period is a whole number of samples, over a
 // whole number of periods, so the loop seam is continuous.
 std::vector<double> engine() {
-    const int period = 100, periods = 55;
+    const int period = MKDATA_ENGINE_PERIOD, periods = 55;
     std::vector<double> s(period * periods);
     for (size_t i = 0; i < s.size(); i++) {
         double p = 2 * PI * (double)(i % period) / period;

@@ -13,3 +13,7 @@ std::vector<uint8_t> Mkdata_Wave(int channels, int bits, uint32_t rate,
 std::vector<uint8_t> Mkdata_Sound_Bank();
 
 constexpr int MKDATA_BANK_SOUNDS = 45;
+
+// The engine loop's fundamental: one period every MKDATA_ENGINE_PERIOD samples at its
+// descriptor's rate, so pitch p (4.12) sounds at rate x p / 4096 / MKDATA_ENGINE_PERIOD Hz.
+constexpr int MKDATA_ENGINE_PERIOD = 100;
