@@ -90,6 +90,7 @@ static void Race_Tick(i32* demo_counter) {
         Bonnet_Smoke(i);
     (*demo_counter)--;
     Update_Overlays(camera_car);
+    if (!demo_mode) Pit_Camera_Tick(camera_car);
 
     if (demo_mode) {
         if (padinfo.dirnew) {

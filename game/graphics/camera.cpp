@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "game/handling/barrclsn.h"
 #include "game/handling/handling.h"
+#include "game/pits/pit.h"
 #include "game/racetype.h"
 #include "game/replay/replay.h"
 #include "game/sound/soundfx.h"
@@ -18,6 +19,8 @@ i32 camera_collision = 0;
 i32 camera_section = 0;
 i32 flag = 0;
 i32 PitCamSetup = PIT_CAMERA_SETUP;
+i32 Old_Cam_Mode = VIEW_CHASE;
+i32 Stored_Data = 0;
 const i32 offset_table[6] = {512, 1024, 1536, 2560, 3072, 3584};
 i32 floaty_quadrant = 0;
 
@@ -316,7 +319,8 @@ void Car_Camera(i32 c) {
 }
 
 void Camera_Pad_Control(i32 c) {
-    if (Replay_Mode) return;
+    // The repair screen is stepped with the ticks (Pit_Camera_Tick); no view keys meanwhile.
+    if (PIT_STOP || Replay_Mode) return;
     Camera_Record& m = camera_mode;
     if (padinfo.mapnew & (PAD_L2 | PAD_R2)) {
         m.view_mode ^= 1;
@@ -344,4 +348,124 @@ void Pit_Camera_Orbit() {
     m.yaw_offset += diff > 0 ? move : -move;
 }
 
-void Kill_Pit_Camera() {}
+namespace {
+
+// Pit-screen words: the zone keys and the close in the flag bits, a count in bits 0-10.
+constexpr u16 PIT_EVENT_LEFT = 0x8000, PIT_EVENT_RIGHT = 0x4000, PIT_EVENT_REPAIR = 0x1000,
+              PIT_EVENT_CLOSE = 0x0800, PIT_EVENT_COUNT = 0x07FF;
+
+// The pad word of the previous pit-screen tick: a key is new on the first tick it is down.
+u16 pit_keys_before = 0;
+
+// The next pit-screen word of a replay being watched; false at the end of the script, which
+// ends the replay.
+bool play_pit_event(u16* event) {
+    const bool end_in_script = Replay_Ended_At >= 0 && Replay_Ended_At < REPLAY_SCRIPT_WORDS;
+    if (FirstTime || (end_in_script && Replay_Script_Ptr == Replay_Ended_At) ||
+        (Replay_Action_Repeat <= 0 && Replay_Script_Ptr + 1 >= REPLAY_SCRIPT_WORDS)) {
+        if (!FirstTime) quit_flag = 1;
+        FirstTime = 1;
+        return false;
+    }
+    if (Replay_Action_Repeat <= 0) {
+        Replay_Action_Repeat = Replay_Script[++Replay_Script_Ptr] & PIT_EVENT_COUNT;
+        // A word with no count plays one tick, as a control word does.
+        if (Replay_Action_Repeat == 0) Replay_Action_Repeat = 1;
+    }
+    Replay_Action_Repeat--;
+    *event = Replay_Script[Replay_Script_Ptr];
+    return true;
+}
+
+void record_pit_event(u16 event) {
+    if (Replay_Padd == PAD_KEYBOARD) {
+        Record_Event(event, &padinfo);
+        return;
+    }
+    // The joystick layout gives each pit tick a word of its own, closed to the control words.
+    if (FirstTime || Replay_Script_Ptr < 0 || Replay_Script_Ptr >= REPLAY_LAST_RUN_WORD) {
+        FirstTime = 1;
+        return;
+    }
+    Replay_Script[++Replay_Script_Ptr] = (u16)(event + 1);
+    Replay_Ended_At = Replay_Script_Ptr;
+    Replay_Word_Closed = 1;
+}
+
+} // namespace
+
+void Pit_Camera_Control(i32 c) {
+    u16 event = 0;
+    if (Replay_Mode) {
+        if (!play_pit_event(&event)) return;
+    } else {
+        const u16 keys = padinfo.mapped, fresh = (u16)(keys & ~pit_keys_before);
+        pit_keys_before = keys;
+        if (fresh & PAD_LEFT) event |= PIT_EVENT_LEFT;
+        if (fresh & PAD_RIGHT) event |= PIT_EVENT_RIGHT;
+        if (fresh & PAD_CROSS) event |= PIT_EVENT_REPAIR;
+        if (keys & PAD_START) event |= PIT_EVENT_CLOSE;
+    }
+    if (event & PIT_EVENT_LEFT) {
+        SetHighLight(camera_section, 0);
+        if (++camera_section > 5) {
+            camera_section = 0;
+            flag++;
+        }
+    }
+    if (event & PIT_EVENT_RIGHT) {
+        SetHighLight(camera_section, 0);
+        if (--camera_section < 0) {
+            camera_section = 5;
+            flag--;
+        }
+    }
+    if (event & PIT_EVENT_REPAIR) {
+        Allocate_Sound_Effect(SFX_BODY_CRASH, 2500, &car_fd[c].position.vx);
+        UndentCar(c, camera_section);
+    }
+    SetHighLight(camera_section, 1);
+    Pit_Camera_Orbit();
+    if (event & PIT_EVENT_CLOSE) Kill_Pit_Camera();
+    if (!Replay_Mode) record_pit_event(event);
+}
+
+void Pit_Camera_Tick(i32 c) {
+    if (!PIT_STOP) return;
+    switch (PitCamSetup) {
+    case PIT_CAMERA_SETUP:
+        if (!Stored_Data) {
+            Old_Cam_Mode = camera_mode.view_mode;
+            if (camera_mode.view_mode == VIEW_BONNET) camera_mode.view_mode = VIEW_CHASE;
+            Stored_Data = 1;
+            // The pit words of a joystick recording start afresh.
+            if (Replay_Padd != PAD_KEYBOARD) Replay_Action_Repeat = 0;
+        }
+        camera_mode.yaw_offset = 0;
+        // Keys already down before this frame's read are not pressed on the repair screen.
+        pit_keys_before = (u16)(padinfo.mapped & ~padinfo.mapnew);
+        PitCamSetup = PIT_CAMERA_REPAIR;
+        break;
+    case PIT_CAMERA_REPAIR:
+        Pit_Camera_Control(c);
+        break;
+    default:
+        Kill_Pit_Camera();
+        break;
+    }
+}
+
+void Kill_Pit_Camera() {
+    PitCamSetup = PIT_CAMERA_CLOSE;
+    if (Replay_Padd != PAD_KEYBOARD) Replay_Action_Repeat = 0;
+    camera_mode.yaw_offset = 0;
+    SetHighLight(camera_section, 0);
+    PitCamSetup = PIT_CAMERA_SETUP;
+    camera_section = 0;
+    PIT_STOP = 0;
+    flag = 0;
+    Stored_Data = 0;
+    Collision_Counter = 0;
+    PIT_DONE = 1;
+    camera_mode.view_mode = Old_Cam_Mode;
+}

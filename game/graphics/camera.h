@@ -27,7 +27,9 @@ extern Follow_Data camera_fd;  // follow record of the chase camera's eye
 extern i32 camera_loft;        // barrier lift angle 0..1024
 extern i32 camera_collision;   // 1 while the bowl chase camera steers along the wall
 extern i32 camera_section;     // selected repair zone 0..5
-extern i32 PitCamSetup; // Pit_Camera_State
+extern i32 PitCamSetup;        // Pit_Camera_State
+extern i32 Old_Cam_Mode;       // view mode saved when the repair screen opens
+extern i32 Stored_Data;        // 1 once Old_Cam_Mode is saved for the current stop
 extern i32 flag;               // whole turns added to the pit camera's target angle
 extern const i32 offset_table[6];
 extern i32 floaty_quadrant; // quarter of the bowl watched by the replay camera
@@ -43,3 +45,9 @@ void Camera_Pad_Control(i32 car);
 void Pit_Camera_Orbit();
 // Closes the pit repair screen and ends the stop.
 void Kill_Pit_Camera();
+// The repair screen, once per tick while the car is held for a stop: it opens, takes the zone
+// keys (or a replay's pit words) and closes. Stepping it with the ticks keeps its words in
+// the replay script in step with the simulation at any frame rate.
+void Pit_Camera_Tick(i32 car);
+// One tick of the open repair screen: zone keys, repair, highlight and orbit.
+void Pit_Camera_Control(i32 car);

@@ -14,6 +14,7 @@ i32 Replay_Ended_At = 0;
 i32 Replay_Script_Ptr = -1;
 i32 Replay_Action_Repeat = 0;
 i32 FirstTime = 0;
+i32 Replay_Word_Closed = 0;
 
 void Init_Replay() {
     if (Replay_Mode) {
@@ -25,6 +26,7 @@ void Init_Replay() {
     Replay_Action_Repeat = 0;
     FirstTime = 0;
     Replay_Sync = 0;
+    Replay_Word_Closed = 0;
     Replay_Level = current_level;
 }
 
@@ -130,13 +132,14 @@ void Record_Event(u16 event, PadInfo* pad) {
     if (!Replay_Sync) {
         // The first tick of the race takes over the cleared first word whatever its controls.
         w = (u16)(event | (count + 1) << shift);
-    } else if (same && count < limit) {
+    } else if (same && count < limit && !Replay_Word_Closed) {
         w = (u16)(event | (count + 1) << shift);
     } else if (Replay_Script_Ptr < REPLAY_LAST_RUN_WORD) {
         Replay_Script[++Replay_Script_Ptr] = (u16)(event | 1 << shift);
     } else {
         FirstTime = 1;
     }
+    Replay_Word_Closed = 0;
     Replay_Ended_At = Replay_Script_Ptr;
 }
 

@@ -25,6 +25,9 @@ extern i32 Replay_Script_Ptr;
 extern i32 Replay_Action_Repeat;
 // 1 once the script is full (recording) or has run out (playback).
 extern i32 FirstTime;
+// 1 after a pit-screen word of the joystick layout: the next control tick starts a new word
+// rather than adding to it.
+extern i32 Replay_Word_Closed;
 
 // The end word of each layout; an ordinary run word that plays for its own count.
 constexpr u16 REPLAY_END_KEYBOARD = 0xA001;

@@ -550,12 +550,12 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         }
     }
     if (level == 5) {
-        // The pit building beyond the pit lane.
+        // The pit building beyond the pit lane, clear of the repair screen's orbiting camera.
         Object_Build o;
         for (int k = 31; k <= 35; k += 2) {
             const Mk_Strip& s = track->strips[k];
             (void)s;
-            box(o, outer(k, 1800, 0.5) + P{0, 150, 0}, 500, 500, 700, t.concrete, t.roof);
+            box(o, outer(k, 2900, 0.5) + P{0, 150, 0}, 500, 500, 700, t.concrete, t.roof);
         }
         builds[block_of(33)].push_back(o);
     }

@@ -23,7 +23,11 @@ struct Ring {
     int waves = 0;     // bulges per lap: with wobble, a tight bend at each and gentle bends
     double wobble = 0; // the other way between; the fraction the radius swings by
 
+    int road = 0;            // columns beyond the road's first `road` ones (a branch's) are
+    double branch_scale = 1; // this many cells wide each
+
     Mk_Vertex at(double t, double column) const {
+        if (road > 0 && column > road) column = road + (column - road) * branch_scale;
         double a = 2 * PI * t / stations;
         double y = height * std::sin(2 * PI * hills * t / stations);
         if (crest >= 0 && std::fabs(t - crest) < 1) y += crest_height * (1 - std::fabs(t - crest));
@@ -263,6 +267,10 @@ Mk_Track Mk_Circuit(int level) {
     if (level == 5) {
         ring.crest = MK_CREST_STATION;
         ring.crest_height = MK_CREST_HEIGHT;
+        // The pit lane's two columns are wide enough for the pit driver to keep to the outer
+        // one clear of the barrier.
+        ring.road = width;
+        ring.branch_scale = MK_PIT_CELL_SCALE;
     }
     Mk_Track t;
     for (int k = 0; k < m; k++) {
@@ -290,6 +298,10 @@ Mk_Track Mk_Circuit(int level) {
     }
     Mk_Lane_Directions(&t, width);
     Mk_Speed_Bytes(&t, MK_CORNER_ENTRY[level]);
+    // The pit lane is driven slowly.
+    if (level == 5)
+        for (int k = m; k < (int)t.strips.size(); k++)
+            t.strips[k].speed = MK_PIT_SPEED;
     // Drivers keep to the road's columns before and at each fork, so they never take the pit
     // lane or a grid lane, and after each merge, so the grid lanes lead them onto the road.
     const int keep = width - 2;

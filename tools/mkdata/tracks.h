@@ -73,11 +73,11 @@ std::string Mk_Track_Slots(const Mk_Track& track, Bytes* slot1, Bytes* slot2);
 
 // The circuit of a level 1..7: a hilly ring of MK_CIRCUIT_STRIPS main-line strips with loose
 // verges on the outer columns; on levels 1 and 6 its radius swings so that four tight bends a
-// lap lie between gentler bends the other way. Level 5 has a pit lane that leaves at a fork and
-// rejoins at a merge, and a crest that launches a car at racing speed; level 7 has a branch beside
-// its grid, levels 2, 3 and 4 a lane for their grids. The road widens over tapering strips before
-// each fork and narrows over tapering strips after each merge, so a lane leaves and rejoins it
-// without meeting a barrier.
+// lap lie between gentler bends the other way. Level 5 has a pit lane (two wide columns) that
+// leaves at a fork and rejoins at a merge, and a crest that launches a car at racing speed; level 7
+// has a branch beside its grid, levels 2, 3 and 4 a lane for their grids. The road widens over
+// tapering strips before each fork and narrows over tapering strips after each merge, so a lane
+// leaves and rejoins it without meeting a barrier.
 Mk_Track Mk_Circuit(int level);
 // The start line's strip of each circuit (index = level), and the entry of the level's corner
 // tables that marks its tight bends.
@@ -87,6 +87,9 @@ extern const int MK_CORNER_ENTRY[8];
 int Mk_Road_Width(int level);
 // Level 5's crest: the station (start edge of a strip) at its top and its height.
 constexpr int MK_CREST_STATION = 2, MK_CREST_HEIGHT = 120;
+// Level 5's pit lane: its cells are this many road cells wide, its speed byte low.
+constexpr double MK_PIT_CELL_SCALE = 2.0;
+constexpr int MK_PIT_SPEED = 20;
 
 // A bowl's cells and its vertex lattice at x = 1000 c - 16000, z = 1000 r - 16000, with the
 // level's height field (level 11 with a pit in the middle).

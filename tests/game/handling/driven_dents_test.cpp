@@ -8,6 +8,7 @@
 #include "game/graphics/drawcar.h"
 #include "game/handling/carstuff.h"
 #include "game/handling/handling.h"
+#include "game/pits/pit.h"
 #include "game/racetype.h"
 #include "tests/game/race_driver.h"
 #include "tests/support/model_groups.h"
@@ -24,6 +25,9 @@ i32 go_tick = -1;
 
 void on_tick() {
     car[0].on_screen = 1;
+    // Rammed straight on past the barrier the car would turn into the pit lane: the pit driver
+    // never takes it here.
+    PIT_IN = 0;
     if (go_tick < 0 && Race_On <= 0) go_tick = Race_Driver_Ticks();
     if (go_tick >= 0 && Race_Driver_Ticks() - go_tick >= 3000) quit_flag = 1;
 }

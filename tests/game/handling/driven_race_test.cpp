@@ -8,6 +8,7 @@
 #include "game/handling/barrclsn.h"
 #include "game/handling/handling.h"
 #include "game/handling/info.h"
+#include "game/pits/pit.h"
 #include "game/racetype.h"
 #include "tests/game/race_driver.h"
 #include "tools/drive_pad.h"
@@ -215,10 +216,17 @@ void keep_on_screen() {
     car[0].on_screen = 1;
 }
 
+// Driven straight on past the barrier the car would turn into level 5's pit lane: the pit
+// driver never takes it here, so the run stays about the barrier.
+void keep_on_screen_out_of_pits() {
+    keep_on_screen();
+    PIT_IN = 0;
+}
+
 // Full throttle without steering on level 5 meets the outer barrier within 10 s: the hit
 // damages the wheels' words and throws live sparks, and the car stays on the road.
 TEST_F(DrivenRace, FullThrottleStraightOnMeetsTheBarrier) {
-    extra_tick = keep_on_screen;
+    extra_tick = keep_on_screen_out_of_pits;
     car[0].on_screen = 1;
     run(LEVEL_CAPRIO_COUNTY, false, 1500);
     ASSERT_GE(watch.first_hit, 0);
