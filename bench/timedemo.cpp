@@ -237,9 +237,10 @@ BENCHMARK_CAPTURE(BM_Timedemo, bowl_level8, LEVEL_COLOSSEUM)->Unit(benchmark::kM
 // the sound mixed through the mixer every tick as the sound device would take it. Reports the
 // processor time of a drawn frame with its ticks and mixing (ms_per_frame), ticks per second,
 // and per drawn frame the scenery objects, the cars on screen and the live particles, with
-// their least over the frames. A drawn frame without scenery objects or without a car on
-// screen fails the run, and so does a race without particles (the cars smoke only now and
-// then, so many frames have none).
+// their least over the frames, and the longest frame (max_frame_ms: processor time from one
+// drawn frame to the next, after the first). A drawn frame without scenery objects or without a car
+// on screen fails the run, and so does a race without particles (the cars smoke only now and then,
+// so many frames have none).
 constexpr i32 MIX_FRAMES_PER_TICK = MIXER_RATE / 50;
 i64 full_frames = 0, full_ticks = 0, full_objects = 0, full_cars = 0, full_particles = 0;
 i64 full_least_objects = 0, full_least_cars = 0, full_least_particles = 0;
@@ -247,6 +248,8 @@ i64 full_bare_frames = 0; // drawn frames missing scenery objects or cars
 i64 full_mixed = 0;       // stereo frames of sound mixed
 i32 full_peak = 0;        // loudest sample mixed
 int16_t full_mix[2 * MIX_FRAMES_PER_TICK];
+std::clock_t full_last_frame = 0;
+double full_max_frame_ms = 0;
 
 void full_tick() {
     full_ticks++;
@@ -263,6 +266,11 @@ void full_frame() {
     for (const Particle_Record& p : particle)
         particles += p.life != 0;
     const i64 objects = scene_objects_drawn;
+    const std::clock_t now = std::clock();
+    if (full_last_frame != 0)
+        full_max_frame_ms =
+            std::max(full_max_frame_ms, 1000.0 * (double)(now - full_last_frame) / CLOCKS_PER_SEC);
+    full_last_frame = now;
     if (full_frames == 0) {
         full_least_objects = objects;
         full_least_cars = cars;
@@ -285,10 +293,12 @@ void BM_Full_Timedemo(benchmark::State& state, i32 level) {
     full_frames = full_ticks = full_objects = full_cars = full_particles = 0;
     full_bare_frames = full_mixed = 0;
     full_peak = 0;
+    full_max_frame_ms = 0;
     double cpu_ms = 0;
     for (auto _ : state) {
         Race_Setup(level, 1, 0);
         Srand(1);
+        full_last_frame = 0;
         race_tick_probe = full_tick;
         race_frame_probe = full_frame;
         const std::clock_t start = std::clock();
@@ -314,6 +324,7 @@ void BM_Full_Timedemo(benchmark::State& state, i32 level) {
     state.counters["objects_per_frame"] = (double)full_objects / frames;
     state.counters["cars_per_frame"] = (double)full_cars / frames;
     state.counters["particles_per_frame"] = (double)full_particles / frames;
+    state.counters["max_frame_ms"] = full_max_frame_ms;
     state.counters["least_objects"] = (double)full_least_objects;
     state.counters["least_cars"] = (double)full_least_cars;
     state.counters["least_particles"] = (double)full_least_particles;

@@ -164,6 +164,7 @@ i32 flat_flips = 0;
 i32 last_key_flip = 0;
 std::vector<std::pair<i32, u32>> releases; // (flip, key)
 std::deque<std::pair<const Screen_Poly*, u32>> menu_keys;
+std::deque<u32> race_keys;
 
 // The race being run.
 i32 races = 0;
@@ -202,6 +203,7 @@ void drive_keys(u16 keys) {
 
 void end_race() {
     in_race = false;
+    race_keys.clear();
     if (driven) drive_keys(0);
     driven = false;
     Game_Event("race-end %d ticks %d quit %d finished %d place %d lap %d flag %d hash %016llx",
@@ -249,6 +251,10 @@ void on_flip() {
         Game_Press(menu_keys.front().second);
         menu_keys.pop_front();
     }
+    if (!race_keys.empty() && in_race && flips - last_key_flip >= 6) {
+        Game_Press(race_keys.front());
+        race_keys.pop_front();
+    }
     if (script) script();
 }
 
@@ -279,7 +285,11 @@ void Game_Menu_Keys(const Screen_Poly* page, std::initializer_list<u32> keys) {
 }
 
 i32 Game_Keys_Pending() {
-    return (i32)menu_keys.size();
+    return (i32)(menu_keys.size() + race_keys.size());
+}
+
+void Game_Race_Keys(std::initializer_list<u32> keys) {
+    race_keys.insert(race_keys.end(), keys.begin(), keys.end());
 }
 
 i32 Game_Races() {
@@ -298,6 +308,10 @@ void Game_Drive() {
     if (!in_race) return;
     driven = true;
     drive_keys(current_level >= FIRST_BOWL_LEVEL ? drive_pad::bowl() : drive_pad::circuit(&drive));
+}
+
+void Game_Drive_Release() {
+    drive_keys(0);
 }
 
 // The child's case: runs only in a process started by Game_Run_Script, and never returns to

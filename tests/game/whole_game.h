@@ -62,6 +62,9 @@ void Game_Press(u32 vk, i32 held = 2);
 // flat outside a race for a while, one after the other. Game_Keys_Pending: keys still queued.
 void Game_Menu_Keys(const Screen_Poly* page, std::initializer_list<u32> keys);
 i32 Game_Keys_Pending();
+// Queues keys for the race being run (the pause menu's among them, which presents frames of
+// its own): pressed one after the other, a few frames apart.
+void Game_Race_Keys(std::initializer_list<u32> keys);
 
 // Races, demos and replays begun so far, and whether one is running (between its first tick
 // and its end).
@@ -72,6 +75,8 @@ i32 Game_Flat_Flips();
 // Steers and drives car 0 with the racing keys for the next ticks (a circuit's road or round
 // a bowl's centre).
 void Game_Drive();
+// Lets go of the keys Game_Drive holds.
+void Game_Drive_Release();
 
 // The event lines the driver writes itself:
 //   "race N level L demo D type T mode M replay R cars C"   at a race's first tick

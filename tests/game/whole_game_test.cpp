@@ -1,6 +1,7 @@
 // Whole-game scripts: the program from its entry to its own end, one process per run.
 #include "tests/game/whole_game.h"
 #include "game/frontend/title.h"
+#include "game/game.h"
 #include "game/racetype.h"
 #include "game/results/results.h"
 
@@ -44,6 +45,42 @@ void Practice_Driven() {
     }
 }
 const Game_Script_Entry practice_driven("practice_driven", Practice_Driven);
+
+// A practice race on the first track, driven for a while and then retired from the pause
+// menu (START, down to RETIRE, SELECT, up to "yes", SELECT); on the practice-over page its
+// replay is watched ("View Replay") to its end, then "Quit" and the quit dialog.
+void Practice_Retired() {
+    static i32 step = 0;
+    static i32 race_flips = 0;
+    if (Game_In_Race()) {
+        if (Game_Races() != 1) return;
+        if (step == 1 && Race_On <= 0 && ++race_flips < 300) {
+            Game_Drive();
+        } else if (step == 1 && race_flips >= 300) {
+            Game_Drive_Release();
+            Game_Race_Keys({GK_ESCAPE, GK_DOWN, GK_DOWN, GK_DOWN, GK_RETURN, GK_UP, GK_RETURN});
+            step = 2;
+        }
+        return;
+    }
+    if (step == 0) {
+        Game_Menu_Keys(title_polys, {GK_DOWN, GK_DOWN, GK_RETURN});
+        step = 1;
+    } else if (step == 2 && screen_poly_list == race_over_polys) {
+        Game_Event("page practice-over");
+        Game_Menu_Keys(race_over_polys, {GK_RETURN});
+        step = 3;
+    } else if (step == 3 && Game_Races() == 2 && screen_poly_list == race_over_polys) {
+        Game_Event("page practice-over");
+        Game_Menu_Keys(race_over_polys, {GK_DOWN, GK_RETURN});
+        step = 4;
+    } else if (step == 4 && screen_poly_list == title_polys) {
+        Game_Event("page title");
+        Game_Menu_Keys(title_polys, {GK_ESCAPE, GK_LEFT, GK_RETURN});
+        step = 5;
+    }
+}
+const Game_Script_Entry practice_retired("practice_retired", Practice_Retired);
 
 struct Race_Line {
     i32 n, level, demo, type, mode, replay, cars;
@@ -122,6 +159,30 @@ TEST(Whole_Game, APracticeRaceDrivenToTheFlagThenThePracticeOverPageAndQuit) {
     EXPECT_EQ(ends[0].finished, 1);
     EXPECT_EQ(ends[0].flag, 1);
     EXPECT_EQ(run.Events("page practice-over").size(), 1u) << run.Log();
+    EXPECT_EQ(run.Events("page title").size(), 1u) << run.Log();
+}
+
+TEST(Whole_Game, APracticeRaceRetiredFromThePauseMenuThenItsReplayWatched) {
+    Game_Folder folder;
+    ASSERT_EQ(folder.error, "");
+    Game_Run run = Game_Run_Script(folder, "practice_retired");
+    ASSERT_EQ(run.status, 0) << run.Log();
+    EXPECT_EQ(run.events.back(), "winmain 1") << run.Log();
+    std::vector<Race_Line> races = races_of(run);
+    std::vector<Race_End> ends = ends_of(run);
+    ASSERT_EQ(races.size(), 2u) << run.Log();
+    ASSERT_EQ(ends.size(), 2u) << run.Log();
+    EXPECT_EQ(races[0].replay, 0);
+    EXPECT_EQ(races[0].level, track_lookup[0]);
+    // A retirement is not a quit: the race ends as run, to the practice-over page.
+    EXPECT_EQ(ends[0].quit, 0);
+    EXPECT_EQ(ends[0].finished, 0);
+    // The replay of that race on its level, with twenty cars, to the end of its script.
+    EXPECT_EQ(races[1].replay, 1);
+    EXPECT_EQ(races[1].level, races[0].level);
+    EXPECT_EQ(races[1].cars, 20);
+    EXPECT_GT(ends[1].ticks, 300);
+    EXPECT_EQ(run.Events("page practice-over").size(), 2u) << run.Log();
     EXPECT_EQ(run.Events("page title").size(), 1u) << run.Log();
 }
 
