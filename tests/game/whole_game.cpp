@@ -104,6 +104,9 @@ Game_Run Game_Run_Script(const Game_Folder& folder, const std::string& script, i
         int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, 1); // the game's and the test framework's chatter
         setenv(SCRIPT_VARIABLE, script.c_str(), 1);
+        // The child's one case runs whatever shard this test was given.
+        unsetenv("GTEST_SHARD_INDEX");
+        unsetenv("GTEST_TOTAL_SHARDS");
         execl("/proc/self/exe", "whole_game", CHILD_FILTER, "--gtest_also_run_disabled_tests",
               (char*)nullptr);
         _exit(122);
@@ -260,10 +263,6 @@ void on_flip() {
 
 } // namespace
 
-i32 Game_Flips() {
-    return flips;
-}
-
 void Game_Event(const char* format, ...) {
     char line[512];
     va_list args;
@@ -284,10 +283,6 @@ void Game_Menu_Keys(const Screen_Poly* page, std::initializer_list<u32> keys) {
         menu_keys.push_back({page, k});
 }
 
-i32 Game_Keys_Pending() {
-    return (i32)(menu_keys.size() + race_keys.size());
-}
-
 void Game_Race_Keys(std::initializer_list<u32> keys) {
     race_keys.insert(race_keys.end(), keys.begin(), keys.end());
 }
@@ -298,10 +293,6 @@ i32 Game_Races() {
 
 bool Game_In_Race() {
     return in_race;
-}
-
-i32 Game_Flat_Flips() {
-    return flat_flips;
 }
 
 void Game_Drive() {

@@ -52,16 +52,13 @@ struct Game_Script_Entry {
     Game_Script_Entry(const char* name, Game_Script script);
 };
 
-// Presented frames so far.
-i32 Game_Flips();
 // Writes an event line to the test side (printf format).
 void Game_Event(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Presses a key now and lets it go after held frames.
 void Game_Press(u32 vk, i32 held = 2);
 // Queues menu keys for a page (its sprite table): each is pressed once that page has lain
-// flat outside a race for a while, one after the other. Game_Keys_Pending: keys still queued.
+// flat outside a race for a while, one after the other.
 void Game_Menu_Keys(const Screen_Poly* page, std::initializer_list<u32> keys);
-i32 Game_Keys_Pending();
 // Queues keys for the race being run (the pause menu's among them, which presents frames of
 // its own): pressed one after the other, a few frames apart.
 void Game_Race_Keys(std::initializer_list<u32> keys);
@@ -70,8 +67,6 @@ void Game_Race_Keys(std::initializer_list<u32> keys);
 // and its end).
 i32 Game_Races();
 bool Game_In_Race();
-// Frames the slab has lain flat outside a race.
-i32 Game_Flat_Flips();
 // Steers and drives car 0 with the racing keys for the next ticks (a circuit's road or round
 // a bowl's centre).
 void Game_Drive();
