@@ -9,13 +9,17 @@
 #include "game/handling/handling.h"
 #include "game/racetype.h"
 #include "game/sound/soundfx.h"
+#include "host/common/mixer.h"
 #include "tools/drive_pad.h"
 #include "tools/melee_pad.h"
 #include "tools/race_start.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -227,5 +231,120 @@ BENCHMARK_CAPTURE(BM_Driven, driven_level5, LEVEL_CAPRIO_COUNTY)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_Driven, driven_level8, LEVEL_COLOSSEUM)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Timedemo, circuit_level5, LEVEL_CAPRIO_COUNTY)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Timedemo, bowl_level8, LEVEL_COLOSSEUM)->Unit(benchmark::kMillisecond);
+
+// The fully drawn timedemo: the demo race through the race's own frame path, everything that
+// path draws (scenery, sky, cars and wheels, shadows, particles, the head-up display), with
+// the sound mixed through the mixer every tick as the sound device would take it. Reports the
+// processor time of a drawn frame with its ticks and mixing (ms_per_frame), ticks per second,
+// and per drawn frame the scenery objects, the cars on screen and the live particles, with
+// their least over the frames, and the longest frame (max_frame_ms: processor time from one
+// drawn frame to the next, after the first). A drawn frame without scenery objects or without a car
+// on screen fails the run, and so does a race without particles (the cars smoke only now and then,
+// so many frames have none).
+constexpr i32 MIX_FRAMES_PER_TICK = MIXER_RATE / 50;
+i64 full_frames = 0, full_ticks = 0, full_objects = 0, full_cars = 0, full_particles = 0;
+i64 full_least_objects = 0, full_least_cars = 0, full_least_particles = 0;
+i64 full_bare_frames = 0; // drawn frames missing scenery objects or cars
+i64 full_mixed = 0;       // stereo frames of sound mixed
+i32 full_peak = 0;        // loudest sample mixed
+int16_t full_mix[2 * MIX_FRAMES_PER_TICK];
+std::clock_t full_last_frame = 0;
+double full_max_frame_ms = 0;
+
+void full_tick() {
+    full_ticks++;
+    Headless_Mix(full_mix, MIX_FRAMES_PER_TICK);
+    full_mixed += MIX_FRAMES_PER_TICK;
+    for (int16_t v : full_mix)
+        full_peak = std::max(full_peak, std::abs((i32)v));
+}
+
+void full_frame() {
+    i64 cars = 0, particles = 0;
+    for (i32 i = 0; i < num_cars; i++)
+        cars += car[i].on_screen != 0;
+    for (const Particle_Record& p : particle)
+        particles += p.life != 0;
+    const i64 objects = scene_objects_drawn;
+    const std::clock_t now = std::clock();
+    if (full_last_frame != 0)
+        full_max_frame_ms =
+            std::max(full_max_frame_ms, 1000.0 * (double)(now - full_last_frame) / CLOCKS_PER_SEC);
+    full_last_frame = now;
+    if (full_frames == 0) {
+        full_least_objects = objects;
+        full_least_cars = cars;
+        full_least_particles = particles;
+    }
+    full_least_objects = std::min(full_least_objects, objects);
+    full_least_cars = std::min(full_least_cars, cars);
+    full_least_particles = std::min(full_least_particles, particles);
+    if (objects == 0 || cars == 0) full_bare_frames++;
+    full_frames++;
+    full_objects += objects;
+    full_cars += cars;
+    full_particles += particles;
+}
+
+void BM_Full_Timedemo(benchmark::State& state, i32 level) {
+    Race_Place place;
+    std::string error = Race_Start(ARENA_DATA_DIR "/DIRINFO", &place);
+    if (!error.empty()) state.SkipWithError(error.c_str());
+    full_frames = full_ticks = full_objects = full_cars = full_particles = 0;
+    full_bare_frames = full_mixed = 0;
+    full_peak = 0;
+    full_max_frame_ms = 0;
+    double cpu_ms = 0;
+    for (auto _ : state) {
+        Race_Setup(level, 1, 0);
+        Srand(1);
+        full_last_frame = 0;
+        race_tick_probe = full_tick;
+        race_frame_probe = full_frame;
+        const std::clock_t start = std::clock();
+        i32 quit = Play_Game();
+        cpu_ms += 1000.0 * (double)(std::clock() - start) / CLOCKS_PER_SEC;
+        Race_Done();
+        if (quit != 0) {
+            state.SkipWithError("the demo race was left before its end");
+            break;
+        }
+    }
+    Race_Stop(place);
+    state.counters["ticks_per_s"] =
+        benchmark::Counter((double)full_ticks, benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter((double)full_frames, benchmark::Counter::kIsRate);
+    if (full_frames == 0) {
+        state.SkipWithError("no frame was drawn");
+        return;
+    }
+    const double frames = (double)full_frames;
+    state.counters["ms_per_frame"] = cpu_ms / frames;
+    state.counters["objects_per_frame"] = (double)full_objects / frames;
+    state.counters["cars_per_frame"] = (double)full_cars / frames;
+    state.counters["particles_per_frame"] = (double)full_particles / frames;
+    state.counters["max_frame_ms"] = full_max_frame_ms;
+    state.counters["least_objects"] = (double)full_least_objects;
+    state.counters["least_cars"] = (double)full_least_cars;
+    state.counters["least_particles"] = (double)full_least_particles;
+    state.counters["sound_s"] = (double)full_mixed / MIXER_RATE;
+    state.counters["sound_peak"] = full_peak;
+    if (full_bare_frames > 0) {
+        static char why[160];
+        std::snprintf(why, sizeof why,
+                      "%lld of %lld drawn frames without scenery objects or cars (least %lld, "
+                      "%lld)",
+                      (long long)full_bare_frames, (long long)full_frames,
+                      (long long)full_least_objects, (long long)full_least_cars);
+        state.SkipWithError(why);
+    }
+    if (full_particles == 0) state.SkipWithError("no particle in the whole race");
+}
+
+BENCHMARK_CAPTURE(BM_Full_Timedemo, full_circuit_level5, LEVEL_CAPRIO_COUNTY)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Full_Timedemo, full_bowl_level8, LEVEL_COLOSSEUM)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

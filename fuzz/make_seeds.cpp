@@ -3,6 +3,12 @@
 // bounded run starts from inputs that pass the first header checks.
 #include "tests/game/graphics/scene_fixture.h"
 #include "engine/cardsrc/card.h"
+#include "game/card/misc.h"
+#include "game/frontend/name.h"
+#include "game/racetype.h"
+#include "game/stats/stats.h"
+#include "tools/drive_pad.h"
+#include "tools/race_start.h"
 #include "tools/mkdata/archive.h"
 #include "tools/mkdata/boot_set.h"
 #include "tools/mkdata/car_models.h"
@@ -254,6 +260,95 @@ void scenery_seeds() {
     }
 }
 
+// The records of the whole-game harnesses, packed by the game: configurations, leagues between
+// two races (a championship, one before its last race, a multiplayer season), replays of real
+// races driven with the keys on the sample data (a circuit, a bowl), and a card the game wrote
+// holding one of each. A record the game would refuse to load fails the seeding.
+Drive_Pad seed_pad;
+i32 seed_ticks = 0;
+
+void seed_race_tick() {
+    if (Race_On <= 0 && ++seed_ticks >= 300) quit_flag = 1;
+}
+
+void seed_race_frame() {
+    Drive_Pad_Frame(&seed_pad);
+}
+
+Bytes packed_record(const u8* block, i32 size) {
+    if (!Check_Card_Record(block)) fail("the game's own record is refused");
+    return Bytes(block, block + size);
+}
+
+void game_record_seeds(const fs::path& data) {
+    Race_Place place;
+    std::string error = Race_Start((data / "DIRINFO").string(), &place);
+    if (!error.empty()) fail(error);
+    static u8 config[CARD_BLOCK_SIZE], league[CARD_BLOCK_SIZE], replay[CARD_BLOCK_SIZE];
+
+    Pack_Game_Data(config, SAVE_TAG_CONFIG);
+    seed("fuzz_config_record", "defaults", packed_record(config, GAME_RECORD_SIZE));
+    race_mode = RACE_MODE_STOCK_CAR;
+    race_type = RACE_TYPE_TIME_TRIALS;
+    quick_racetype_offset = 5;
+    race_car = CAR_CLASS_PRO;
+    race_track = 2;
+    Z_DISTANCE = 20000;
+    sound_volume = 2000;
+    Pack_Game_Data(config, SAVE_TAG_CONFIG);
+    seed("fuzz_config_record", "time_trials", packed_record(config, GAME_RECORD_SIZE));
+
+    race_mode = RACE_MODE_WRECKING_RACING;
+    race_type = RACE_TYPE_CHAMPIONSHIP;
+    num_players = num_current_players = 1;
+    current_player = 0;
+    std::strcpy(player_names[0], "Ann");
+    Init_League_Info();
+    Setup_Driver_Names();
+    Start_New_Season_Stats();
+    num_races = 5;
+    current_race = 2;
+    current_season = 0;
+    Pack_Game_Data(league, SAVE_TAG_LEAGUE);
+    seed("fuzz_league_record", "championship", packed_record(league, GAME_RECORD_SIZE));
+    current_race = 4;
+    Pack_Game_Data(league, SAVE_TAG_LEAGUE);
+    seed("fuzz_league_record", "last_race", packed_record(league, GAME_RECORD_SIZE));
+    race_mode = RACE_MODE_STOCK_CAR;
+    race_type = RACE_TYPE_MULTIPLAYER;
+    num_players = 3;
+    std::strcpy(player_names[1], "Bob");
+    std::strcpy(player_names[2], "Cy");
+    Init_MultiLeague_Info();
+    Setup_Driver_Names();
+    num_races = 4;
+    current_race = 1;
+    Pack_Game_Data(league, SAVE_TAG_LEAGUE);
+    seed("fuzz_league_record", "multiplayer", packed_record(league, GAME_RECORD_SIZE));
+
+    for (i32 level : {LEVEL_CHALK_CANYON, LEVEL_COLOSSEUM}) {
+        Race_Setup(level, 0, 0);
+        seed_pad = Drive_Pad{};
+        seed_ticks = 0;
+        race_tick_probe = seed_race_tick;
+        race_frame_probe = seed_race_frame;
+        Play_Game();
+        Drive_Pad_Release(&seed_pad);
+        Race_Done();
+        Pack_Replay_Data(replay);
+        seed("fuzz_replay_record", "level" + std::to_string(level),
+             packed_record(replay, REPLAY_RECORD_SIZE));
+    }
+
+    // The card of the scratch folder, written by the card code.
+    const std::pair<const char*, u8*> saves[] = {
+        {"CONFIG", config}, {"LEAGUE", league}, {"REPLAY", replay}};
+    for (const auto& [name, block] : saves)
+        if (!SaveCardFile((char*)name, 0, block)) fail("cannot save on the seed card");
+    seed("fuzz_card_image", "three_saves", read_file(fs::path(place.folder) / "SaveGames"));
+    Race_Stop(place);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -281,5 +376,6 @@ int main(int argc, char** argv) {
     save_record_seeds();
     sky_seeds();
     scenery_seeds();
+    game_record_seeds(fs::absolute(argv[1]));
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang (every sanitizer report fatal) and runs each for the
 # given number of seconds, side by side, from its corpus and the seeds made from the sample data. A harness
-# that fails has its report and the input that caused it printed; the script then fails.
+# that fails (a crash, a sanitizer report, or an input that runs 10 s without returning) has its
+# report and the input that caused it printed; the script then fails.
 # tools/fuzz.sh SECONDS [HARNESS...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +28,7 @@ run_one() {
   {
     [ -d "$seeds" ] || { echo "$name: no seeds in $seeds"; echo FAILED >"$out.rc"; return; }
     echo "== $name (${seconds}s, $(ls "$seeds" | wc -l) seeds)"
-    if build-fuzz/fuzz/$name -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+    if build-fuzz/fuzz/$name -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$found/" "$corpus" "$seeds" >"$log" 2>&1; then
       grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || tail -1 "$log"
       echo ok >"$out.rc"
