@@ -184,3 +184,8 @@ void Option_Draw_Frame();
 
 // The title menu (game/frontend/title): returns when the player has confirmed the quit dialog.
 void Front_End();
+
+// The keys of a yes/no question, "no" first: left yes, right no (glow and click), cross
+// answers (beep), triangle answers no.
+enum Yes_No_Result { YES_NO_NONE, YES_NO_MOVED, YES_NO_ANSWERED };
+i32 Yes_No_Key(u16 pressed, i32* yes);

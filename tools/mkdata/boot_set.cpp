@@ -1,5 +1,6 @@
 #include "tools/mkdata/boot_set.h"
 #include "tools/mkdata/bmp.h"
+#include "tools/mkdata/card_art.h"
 #include "tools/mkdata/checks.h"
 #include "tools/mkdata/fonts.h"
 #include "tools/mkdata/level_data.h"
@@ -154,16 +155,7 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     TRY(Menu_Board_Art(pal, &tex), "LEV0 board");
     std::vector<Menu_Sprite> menu_sprites;
     TRY(Menu_Art(pal, &tex, &menu_sprites), "LEV0 menu pictures");
-    Texture_Image helmet = image("HELMET", 32, 32);
-    for (int v = 0; v < 32; v++)
-        for (int u = 0; u < 32; u++) {
-            int d2 = (u - 16) * (u - 16) + (v - 18) * (v - 18);
-            int c = 0;
-            if (d2 < 14 * 14 && v < 28) c = art.ink(200, 24, 24);
-            if (d2 < 14 * 14 && v >= 14 && v < 20 && u > 10) c = art.ink(24, 24, 56);
-            helmet.pixels[v * 32 + u] = (uint8_t)c;
-        }
-    tex.push_back(helmet);
+    Card_Art(pal, &tex, &menu_sprites);
     Font_Atlas atlases[3];
     const char* font_names[3] = {"FONT", "FONT2", "FONT3"};
     TRY(Font_Draw(2, false, &atlases[0]), "FONT");
@@ -187,13 +179,12 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     std::vector<Bytes> tx_files;
     TRY(Texture_Files(tex, 256 * 1024, &tx_files), "LEV0 texture files");
 
-    // Sprites: the card page's helmet, the six fonts (the shadows and the second ink reuse the
+    // Sprites: the six fonts (the shadows and the second ink reuse the
     // glyphs of FONT and FONT2 through other CLUTs) and the menu pictures.
     std::vector<Sprite_Entry> sprites;
     auto sprite = [&](const std::string& name, const Texture_Image& t, int clut) {
         sprites.push_back(Sprite_Of_Image(name, t, 0, clut));
     };
-    sprite("HELMET", find("HELMET"), CLUT_ART);
     sprite("FONT", find("FONT"), CLUT_FONT);
     sprite("FONT2", find("FONT2"), CLUT_FONT);
     sprite("FONT3", find("FONT3"), CLUT_FONT);
