@@ -29,6 +29,12 @@ inline std::string dialog_now() {
            text_of(card_texts[CARD_TEXT_DIALOG2].text);
 }
 
+// The loading page shown before and after a race takes no keys.
+inline bool loading_page() {
+    return screen_poly_list && screen_poly_list[0].sprite && screen_poly_list[1].name &&
+           std::strcmp(screen_poly_list[1].name, "ILOAD") == 0;
+}
+
 struct Pad {
     std::vector<u32> keys;
     size_t next = 0;
@@ -45,7 +51,7 @@ struct Pad {
             if (d != last && d != "|") dialogs.push_back(d);
             last = d;
             if (every_flip) every_flip();
-            if (slab_angles.vx != 0) quiet = 0;
+            if (slab_angles.vx != 0 || loading_page()) quiet = 0;
             if (++quiet >= 12 && next < keys.size()) {
                 if (before_key) before_key(next);
                 key(keys[next], 1);
