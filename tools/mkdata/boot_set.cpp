@@ -179,12 +179,13 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     std::vector<Bytes> tx_files;
     TRY(Texture_Files(tex, 256 * 1024, &tx_files), "LEV0 texture files");
 
-    // Sprites: the six fonts (the shadows and the second ink reuse the
+    // Sprites: the card page's helmet, the six fonts (the shadows and the second ink reuse the
     // glyphs of FONT and FONT2 through other CLUTs) and the menu pictures.
     std::vector<Sprite_Entry> sprites;
     auto sprite = [&](const std::string& name, const Texture_Image& t, int clut) {
         sprites.push_back(Sprite_Of_Image(name, t, 0, clut));
     };
+    sprite("HELMET", find("HELMET"), CLUT_ART);
     sprite("FONT", find("FONT"), CLUT_FONT);
     sprite("FONT2", find("FONT2"), CLUT_FONT);
     sprite("FONT3", find("FONT3"), CLUT_FONT);

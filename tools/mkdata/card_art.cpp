@@ -115,7 +115,7 @@ void Card_Art(const Palette& pal, std::vector<Texture_Image>* images,
             tick.box(9 + k, 13 - k, 3, 3, green);
         add(tick.img);
     }
-    // The block icon: a helmet of 16 x 16 texels with its visor.
+    // The block icon: a helmet of 16 x 16 texels with its visor (its sprite leads the file).
     {
         Picture helmet(pal, "HELMET", 16, 16);
         uint8_t shell = helmet.ink(200, 24, 24), visor = helmet.ink(24, 24, 56);
@@ -125,6 +125,6 @@ void Card_Art(const Palette& pal, std::vector<Texture_Image>* images,
                 if (d2 < 7 * 7 && v < 15) helmet.box(u, v, 1, 1, shell);
                 if (d2 < 7 * 7 && v >= 7 && v < 10 && u > 5) helmet.box(u, v, 1, 1, visor);
             }
-        add(helmet.img);
+        images->push_back(helmet.img);
     }
 }

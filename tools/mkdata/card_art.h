@@ -4,6 +4,7 @@
 
 #include "tools/mkdata/menu_art.h"
 
-// Appends the pictures to images and the sprites that show them to sprites.
+// Appends the pictures to images and the sprites that show them to sprites (all but HELMET's,
+// which the caller puts first).
 void Card_Art(const Palette& pal, std::vector<Texture_Image>* images,
               std::vector<Menu_Sprite>* sprites);
