@@ -4,19 +4,7 @@
 // a league, configuration or replay record the game packed, patched by the rest of the input
 // in three-byte steps (offset low, offset high, value), so that damage near a valid record
 // is reached.
-#include "engine/cardsrc/card.h"
-#include "game/card/misc.h"
-#include "game/game.h"
-#include "game/main.h"
-#include "game/racetype.h"
-#include "game/replay/replay.h"
-#include "game/frontend/name.h"
-#include "game/stats/stats.h"
-#include "host/headless/headless.h"
-#include "tools/mkdata/archive.h"
-#include "tools/mkdata/boot_set.h"
-#include "tools/mkdata/sound_bank.h"
-#include "tools/race_start.h"
+#include "fuzz/fuzz_game.h"
 #include "fuzz/refuse.h"
 
 #include <cstddef>
@@ -29,47 +17,12 @@ namespace {
 u8 bases[3][CARD_BLOCK_SIZE];
 u8 block[CARD_BLOCK_SIZE];
 
-i32 Race_Quits() {
-    return 1;
-}
-
-void Start_Game() {
-    std::vector<Archive_File> files;
-    Manifest m;
-    if (Boot_Set(&files, &m) != "") std::abort();
-    files.push_back({"VAGS\\BANK1.SBK", Mkdata_Sound_Bank()});
-    char dir[] = "/tmp/fuzz_save_record_XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    std::string archive = std::string(dir) + "/DIRINFO";
-    if (Archive_Write(archive, files) != "") std::abort();
-    static Race_Place place;
-    if (Race_Start(archive, &place) != "") std::abort();
-    Init_Front_End();
-    race_stand_in = Race_Quits;
-
-    // A championship between two races, and a replay of its last race.
-    race_type = RACE_TYPE_CHAMPIONSHIP;
-    num_players = num_current_players = 1;
-    std::strcpy(player_names[0], "Ann");
-    Init_League_Info();
-    Setup_Driver_Names();
-    Start_New_Season_Stats();
-    num_races = 5;
-    current_race = 2;
-    Pack_Game_Data(bases[0], SAVE_TAG_LEAGUE);
-    Pack_Game_Data(bases[1], SAVE_TAG_CONFIG);
-    Replay_Level = LEVEL_CHALK_CANYON;
-    Replay_Ended_At = 40;
-    Order_Cars();
-    Pack_Replay_Data(bases[2]);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool started = false;
     if (!started) {
-        Start_Game();
+        Fuzz_Start_Game("fuzz_save_record", bases);
         started = true;
     }
     Headless_Set_Exit_Hook(refuse);

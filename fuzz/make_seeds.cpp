@@ -240,6 +240,15 @@ void save_record_seeds() {
         seed("fuzz_save_record", "pick" + std::to_string(pick), Bytes{pick, 0, 0, 0});
 }
 
+// The file manager's harness: its own card unpatched (odd first byte), and the card written
+// by the card code laid over an empty card (even).
+void card_page_seeds() {
+    seed("fuzz_card_page", "own", Bytes{1});
+    Bytes input{0};
+    Put_Bytes(input, read_file(seeds / "fuzz_card" / "written"));
+    seed("fuzz_card_page", "written", input);
+}
+
 // Sky pieces: a generated piece unpatched (first byte bit 3), on either buffer.
 void sky_seeds() {
     for (uint8_t first : {8, 12})
@@ -374,6 +383,7 @@ int main(int argc, char** argv) {
     media_seeds(fs::absolute(argv[1]));
     picture_seeds();
     save_record_seeds();
+    card_page_seeds();
     sky_seeds();
     scenery_seeds();
     game_record_seeds(fs::absolute(argv[1]));

@@ -278,23 +278,26 @@ void CloseCardSystem() {
     saving_off_told = 0;
 }
 
+// Puts a file in block i and writes the card; a failed write undoes the change in memory.
+static i32 Write_File(i32 i, char* name, u8* data) {
+    CardDirEntry& entry = memory_card_file.dir[i];
+    static u8 old_block[CARD_BLOCK_SIZE];
+    CardDirEntry old_entry = entry;
+    std::memcpy(old_block, memory_card_file.block[i], CARD_BLOCK_SIZE);
+    entry.in_use = 1;
+    Cut_Name(entry.filename, sizeof entry.filename, name);
+    std::memcpy(memory_card_file.block[i], data, CARD_BLOCK_SIZE);
+    if (Write_Image()) return 1;
+    Saving_Off("%s cannot be written (%s)", card_path, std::strerror(errno));
+    entry = old_entry;
+    std::memcpy(memory_card_file.block[i], old_block, CARD_BLOCK_SIZE);
+    return 0;
+}
+
 i32 SaveCardFile(char* name, i32, u8* data) {
     if (!card_file_open) return 0;
-    for (i32 i = 0; i < CARD_BLOCKS; i++) {
-        CardDirEntry& entry = memory_card_file.dir[i];
-        if (entry.in_use) continue;
-        static u8 old_block[CARD_BLOCK_SIZE];
-        CardDirEntry old_entry = entry;
-        std::memcpy(old_block, memory_card_file.block[i], CARD_BLOCK_SIZE);
-        entry.in_use = 1;
-        Cut_Name(entry.filename, sizeof entry.filename, name);
-        std::memcpy(memory_card_file.block[i], data, CARD_BLOCK_SIZE);
-        if (Write_Image()) return 1;
-        Saving_Off("%s cannot be written (%s)", card_path, std::strerror(errno));
-        entry = old_entry;
-        std::memcpy(memory_card_file.block[i], old_block, CARD_BLOCK_SIZE);
-        return 0;
-    }
+    for (i32 i = 0; i < CARD_BLOCKS; i++)
+        if (!memory_card_file.dir[i].in_use) return Write_File(i, name, data);
     return 0;
 }
 
@@ -315,8 +318,10 @@ i32 DeleteFileMC(char* name, i32) {
 }
 
 i32 LoadCardFile(char* name, i32, u8* dest) {
+    // Freed and never used entries have empty names: only a used entry is a file.
     for (i32 i = 0; i < CARD_BLOCKS; i++) {
-        if (!Name_Is(memory_card_file.dir[i], name)) continue;
+        const CardDirEntry& entry = memory_card_file.dir[i];
+        if (!entry.in_use || !Name_Is(entry, name)) continue;
         std::memcpy(dest, memory_card_file.block[i], CARD_BLOCK_SIZE);
         return 1;
     }
@@ -348,8 +353,7 @@ void InitCardBlocks(i32 unused) {
     LoadCardFiles(unused);
 }
 
-// The block that holds listed file k: the k-th used directory entry, or -1.
-static i32 Listed_Block(i32 k) {
+i32 Listed_Block(i32 k) {
     for (i32 i = 0; i < CARD_BLOCKS; i++)
         if (memory_card_file.dir[i].in_use && k-- == 0) return i;
     return -1;
@@ -382,4 +386,10 @@ i32 DupFileCheck(i32, char* name, i32 block) {
 void Update_Memory_Card_File() {
     if (card_file_open && !Write_Image())
         Saving_Off("%s cannot be written (%s)", card_path, std::strerror(errno));
+}
+
+i32 ReplaceCardFile(i32 block, char* name, u8* data) {
+    if (!card_file_open || block < 0 || block >= CARD_BLOCKS) return 0;
+    if (!memory_card_file.dir[block].in_use) return 0;
+    return Write_File(block, name, data);
 }

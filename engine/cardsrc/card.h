@@ -58,3 +58,9 @@ void Update_Memory_Card_File();
 // cannot be a card, being not CARD_IMAGE_SIZE bytes long or with a block's in-use flag other
 // than 0 or 1. Every name is cut to its field so that it ends in a NUL.
 i32 Card_Take_Image(const u8* data, u32 length);
+
+// The block that holds listed file k: the k-th used directory entry, or -1.
+i32 Listed_Block(i32 k);
+// Puts name and 8192 bytes of data in place of the used block's file, in one write of the card:
+// 1 when the card holds the new file, 0 (and the old file kept) otherwise.
+i32 ReplaceCardFile(i32 block, char* name, u8* data);

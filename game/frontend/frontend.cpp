@@ -297,6 +297,24 @@ void Play_Beep_FX() {
 
 void Null_Routine(i32) {}
 
+i32 Yes_No_Key(u16 pressed, i32* yes) {
+    if (pressed & (PAD_LEFT | PAD_RIGHT)) {
+        Bright_Glow();
+        Play_Click_FX();
+        *yes = (pressed & PAD_LEFT) ? 1 : 0;
+        return YES_NO_MOVED;
+    }
+    if (pressed & PAD_CROSS) {
+        Play_Beep_FX();
+        return YES_NO_ANSWERED;
+    }
+    if (pressed & PAD_TRIANGLE) {
+        *yes = 0;
+        return YES_NO_ANSWERED;
+    }
+    return YES_NO_NONE;
+}
+
 // ---- The option loop ----
 
 void Option_Place_Ring(Option_Page* p) {

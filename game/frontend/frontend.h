@@ -188,3 +188,7 @@ void Front_End();
 // One frame of a viewer page with its translucent panel (x, y, w, h centre-relative): the
 // slab, texts, sprites and lines, the panel, and the presentation.
 void Draw_Viewer_Frame(i16* quad);
+// The keys of a yes/no question, "no" first: left yes, right no (glow and click), cross
+// answers (beep), triangle answers no.
+enum Yes_No_Result { YES_NO_NONE, YES_NO_MOVED, YES_NO_ANSWERED };
+i32 Yes_No_Key(u16 pressed, i32* yes);

@@ -223,19 +223,11 @@ i32 Quit_Dialog(Screen_Text* texts, const char* question) {
         Debug_Stub();
         Double_Buffer();
         Read_Controller();
-        u16 k = padinfo.dirnew;
-        if (k & (PAD_LEFT | PAD_RIGHT)) {
-            Bright_Glow();
-            Play_Click_FX();
-            answer = (k & PAD_LEFT) ? 1 : 0;
+        i32 key = Yes_No_Key(padinfo.dirnew, &answer);
+        if (key == YES_NO_ANSWERED) break;
+        if (key == YES_NO_MOVED) {
             quit_sprites[QUIT_RING].x = answer ? 134 : 163;
             quit_setup(QUIT_RING, 1);
-        } else if (k & PAD_CROSS) {
-            Play_Beep_FX();
-            break;
-        } else if (k & PAD_TRIANGLE) {
-            answer = 0;
-            break;
         }
         PrimFT4* q = quit_quads[buffer_num];
         Link_Prim(cdb->ot, otsize, 2, &q[QUIT_BOX]);

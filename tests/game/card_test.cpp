@@ -25,6 +25,13 @@ u16 get16(const u8* p) {
     return (u16)(p[0] | p[1] << 8);
 }
 
+// Triangle (byte 10 of the key map in force) down on one flip, up on the next.
+void Tap_Triangle() {
+    static bool down = false;
+    down = !down;
+    Translate_Keypress(padmap.key[10], down ? 0 : (i32)0x80000000);
+}
+
 struct Saves : Game_Up {
     PadMap kept_padmap;
     void SetUp() override {
@@ -393,7 +400,11 @@ TEST_F(Saves, AKeyboardConfigurationUnderAJoystickKeepsTheJoystickAndItsKeys) {
     Pack_Replay_Data(card_buffer);
     static u8 tail[REPLAY_RECORD_SIZE - GAME_RECORD_SIZE];
     std::memcpy(tail, card_buffer + GAME_RECORD_SIZE, sizeof tail);
+    // The save opens the card page, left at once with the triangle key.
+    Headless_Set_Flip_Hook(Tap_Triangle);
     Save_Config();
+    Headless_Set_Flip_Hook(nullptr);
+    Translate_Keypress(padmap.key[10], (i32)0x80000000);
     EXPECT_EQ(get16(card_buffer), SAVE_TAG_CONFIG);
     EXPECT_EQ(std::memcmp(card_buffer + GAME_RECORD_SIZE, tail, sizeof tail), 0);
 

@@ -303,7 +303,8 @@ TEST_F(Season_Pages, TheEndOfSeasonSaveHoldsTheNextSeasonWhileThePageShowsTheOne
     playable_tracks = 5, playable_bowls = 2;
     i32 tracks = playable_tracks, bowls = playable_bowls;
     std::memset(card_buffer, 0, sizeof card_buffer);
-    taps = {season_pad::VK_CROSS, VK_TRIANGLE}; // "Save Game", then back
+    // "Save Game", back from the card page, then back from the file options.
+    taps = {season_pad::VK_CROSS, VK_TRIANGLE, VK_TRIANGLE};
     EXPECT_EQ(Save_Next_Season(), 0);
     EXPECT_EQ(std::memcmp(before, champ_info, sizeof before), 0);
     EXPECT_EQ(current_season, 1);

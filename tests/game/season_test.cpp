@@ -423,7 +423,8 @@ i32 Save_Then_Quit() {
     saved.level = current_level;
     std::memcpy(saved.league, champ_info, sizeof saved.league);
     std::memcpy(saved.grid, car_order, sizeof saved.grid);
-    Save_League();
+    // The record that the league save hands the card page.
+    Pack_Game_Data(card_buffer, SAVE_TAG_LEAGUE);
     char name[] = "LEAGUE";
     EXPECT_EQ(SaveCardFile(name, 0, card_buffer), 1);
     return 1;

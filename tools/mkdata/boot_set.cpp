@@ -1,5 +1,6 @@
 #include "tools/mkdata/boot_set.h"
 #include "tools/mkdata/bmp.h"
+#include "tools/mkdata/card_art.h"
 #include "tools/mkdata/checks.h"
 #include "tools/mkdata/fonts.h"
 #include "tools/mkdata/level_data.h"
@@ -156,16 +157,7 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     std::vector<Menu_Sprite> menu_sprites;
     TRY(Menu_Art(pal, &tex, &menu_sprites), "LEV0 menu pictures");
     TRY(Stats_Art(pal, &tex, &menu_sprites), "LEV0 statistics pictures");
-    Texture_Image helmet = image("HELMET", 32, 32);
-    for (int v = 0; v < 32; v++)
-        for (int u = 0; u < 32; u++) {
-            int d2 = (u - 16) * (u - 16) + (v - 18) * (v - 18);
-            int c = 0;
-            if (d2 < 14 * 14 && v < 28) c = art.ink(200, 24, 24);
-            if (d2 < 14 * 14 && v >= 14 && v < 20 && u > 10) c = art.ink(24, 24, 56);
-            helmet.pixels[v * 32 + u] = (uint8_t)c;
-        }
-    tex.push_back(helmet);
+    Card_Art(pal, &tex, &menu_sprites);
     Font_Atlas atlases[3];
     const char* font_names[3] = {"FONT", "FONT2", "FONT3"};
     TRY(Font_Draw(2, false, &atlases[0]), "FONT");
