@@ -184,3 +184,23 @@ void Option_Draw_Frame();
 
 // The title menu (game/frontend/title): returns when the player has confirmed the quit dialog.
 void Front_End();
+
+// ---- Common entries of the option pages ----
+
+// A page's title at (-104, -96) in font 0, or its shadow at (-101, -93) in font 3.
+constexpr Screen_Text Page_Title(const char* text, bool shadow) {
+    return shadow ? Screen_Text{2, 3, {128, 128, 128, 0}, -101, -93, PAGE_Z, 0, text}
+                  : Screen_Text{1, 0, {128, 128, 128, 0}, -104, -96, PAGE_Z, 0, text};
+}
+// A page's caption at (0, 91) in font 1, or its shadow at (3, 94) in font 4.
+constexpr Screen_Text Page_Caption(const char* text, bool shadow) {
+    return shadow ? Screen_Text{2, 4, {128, 128, 128, 0}, 3, 94, PAGE_Z, 0, text}
+                  : Screen_Text{1, 1, {128, 128, 128, 0}, 0, 91, PAGE_Z, 0, text};
+}
+constexpr Screen_Text PAGE_TEXTS_END = {0, 0, {128, 128, 128, 0}, 0, 0, 0, 0, nullptr};
+// The title's underline of the given length, or its semi-transparent shadow.
+constexpr Screen_Line Page_Underline(i16 length, bool shadow) {
+    return shadow ? Screen_Line{2, 57, 55, length, 0, 0, 0, 1}
+                  : Screen_Line{1, 54, 52, length, 255, 255, 255, 0};
+}
+constexpr Screen_Line PAGE_LINES_END = {-1, 0, 0, 0, 0, 0, 0, 0};

@@ -4,6 +4,7 @@
 #include "tools/mkdata/fonts.h"
 #include "tools/mkdata/level_data.h"
 #include "tools/mkdata/menu_art.h"
+#include "tools/mkdata/options_art.h"
 #include "tools/mkdata/palette.h"
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sprites.h"
@@ -154,6 +155,7 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     TRY(Menu_Board_Art(pal, &tex), "LEV0 board");
     std::vector<Menu_Sprite> menu_sprites;
     TRY(Menu_Art(pal, &tex, &menu_sprites), "LEV0 menu pictures");
+    TRY(Options_Art(pal, &tex, &menu_sprites), "LEV0 option pages");
     Texture_Image helmet = image("HELMET", 32, 32);
     for (int v = 0; v < 32; v++)
         for (int u = 0; u < 32; u++) {
