@@ -1,6 +1,7 @@
 // The configuration, control-method, key and volume pages on the headless host, and keys and a
 // volume saved as a configuration that the next start-up applies and a race then reads.
 #include "engine/cardsrc/card.h"
+#include "engine/graphics/font.h"
 #include "engine/system/system.h"
 #include "game/card/misc.h"
 #include "game/frontend/audio.h"
@@ -85,6 +86,36 @@ TEST_F(Options, ReadKeyTakesEachAllowedKeyOnceAsItGoesDown) {
         Handle_Messages();
         EXPECT_EQ(Read_Key(), s.read);
         EXPECT_EQ(Read_Key(), 0);
+    }
+}
+
+TEST_F(Options, ThePromptsShowTheStepsUpToTheCurrentOneWithTheKeysAlreadyGiven) {
+    key_working_map = game_padmap;
+    key_working_map.key[5] = 'J';
+    key_working_map.key[3] = 0x27;
+    key_working_map.key[8] = key_working_map.key[9] = VK_SPACE;
+    key_working_map.key[12] = '4';
+    key_working_map.key[13] = 0x25;
+    struct Case {
+        i32 step;
+        std::vector<const char*> shown, hidden;
+    };
+    const Case cases[] = {
+        {0, {"Press Key For:", "Left: "}, {"Right: ", "J", "Press RETURN"}},
+        {2, {"Left: ", "J", "Right: ", "Right", "Fast Steer:"}, {"Space", "Accelerate:"}},
+        {5,
+         {"Fast Steer:", "Space", "Accelerate:", "4", "Brake:", "Left", "Press RETURN to Accept"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        Show_Key_Prompts(c.step);
+        const std::string printed(i_text, (size_t)text_offset);
+        EXPECT_NE(printed.find("Control Method"), std::string::npos) << "the page text first";
+        for (const char* t : c.shown)
+            EXPECT_NE(printed.find(t), std::string::npos) << t;
+        for (const char* t : c.hidden)
+            EXPECT_EQ(printed.find(t), std::string::npos) << t;
     }
 }
 
