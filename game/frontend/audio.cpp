@@ -93,16 +93,9 @@ i32 Select_AudioVol() {
     setup_volume_tables();
     working_volume = sound_volume < 0 ? 0 : sound_volume > VOLUME_MAX ? VOLUME_MAX : sound_volume;
     Show_Volume_Notches();
-    Option_Page page{};
-    page.polys = volume_polys;
-    page.texts = volume_texts;
-    page.lines = volume_lines;
-    page.options = volume_options;
-    page.directions = volume_directions;
-    page.names = volume_names;
-    page.pressed = volume_names;
-    page.rings[0] = &volume_sprites[V_RING];
-    page.moves = PAD_UP | PAD_DOWN;
+    Option_Page page =
+        Option_Page_Of(volume_polys, volume_texts, volume_lines, volume_options, volume_directions,
+                       volume_names, volume_names, &volume_sprites[V_RING], PAD_UP | PAD_DOWN);
     page.keys = volume_keys;
     Option_Loop(&page);
     Master_Sound_Volume(sound_volume);

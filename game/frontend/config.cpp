@@ -54,15 +54,8 @@ static const Screen_Option config_options[3] = {
 static const Screen_Directions config_directions[3] = {{0, 0, 1, 0}, {0, 1, 2, 1}, {1, 2, 2, 2}};
 
 i32 Configuration() {
-    Option_Page page{};
-    page.polys = config_polys;
-    page.texts = config_texts;
-    page.lines = config_lines;
-    page.options = config_options;
-    page.directions = config_directions;
-    page.names = config_names;
-    page.pressed = config_pressed;
-    page.rings[0] = &config_sprites[4];
-    page.moves = PAD_LEFT | PAD_RIGHT;
+    Option_Page page =
+        Option_Page_Of(config_polys, config_texts, config_lines, config_options, config_directions,
+                       config_names, config_pressed, &config_sprites[4], PAD_LEFT | PAD_RIGHT);
     return Option_Loop(&page);
 }

@@ -50,16 +50,9 @@ static const Screen_Option control_options[2] = {
 static const Screen_Directions control_directions[2] = {{0, 0, 1, 0}, {0, 1, 1, 1}};
 
 i32 Select_JControl() {
-    Option_Page page{};
-    page.polys = control_polys;
-    page.texts = control_texts;
-    page.lines = control_lines;
-    page.options = control_options;
-    page.directions = control_directions;
-    page.names = control_names;
-    page.pressed = control_pressed;
-    page.rings[0] = &control_sprites[3];
-    page.moves = PAD_LEFT | PAD_RIGHT;
+    Option_Page page = Option_Page_Of(control_polys, control_texts, control_lines, control_options,
+                                      control_directions, control_names, control_pressed,
+                                      &control_sprites[3], PAD_LEFT | PAD_RIGHT);
     Option_Loop(&page);
     return 0;
 }

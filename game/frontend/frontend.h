@@ -204,3 +204,21 @@ constexpr Screen_Line Page_Underline(i16 length, bool shadow) {
                   : Screen_Line{1, 54, 52, length, 255, 255, 255, 0};
 }
 constexpr Screen_Line PAGE_LINES_END = {-1, 0, 0, 0, 0, 0, 0, 0};
+
+// An option page on its tables with one ring record, option 0 selected.
+inline Option_Page Option_Page_Of(Screen_Poly* polys, Screen_Text* texts, Screen_Line* lines,
+                                  const Screen_Option* options, const Screen_Directions* directions,
+                                  const char* const* names, const char* const* pressed,
+                                  Sprite* ring, u16 moves) {
+    Option_Page page{};
+    page.polys = polys;
+    page.texts = texts;
+    page.lines = lines;
+    page.options = options;
+    page.directions = directions;
+    page.names = names;
+    page.pressed = pressed;
+    page.rings[0] = ring;
+    page.moves = moves;
+    return page;
+}
