@@ -42,17 +42,15 @@ static Screen_Poly name_polys[4] = {
 };
 
 static constexpr CVector GREY = {128, 128, 128, 0};
-// Entry 8 is the lap-record heading, or the end of the table in player mode.
-static constexpr i32 NAME_HEADING = 8;
-static Screen_Text name_texts[10] = {
+// Entry 6 is the lap-record heading, or the end of the table in player mode.
+static constexpr i32 NAME_HEADING = 6;
+static Screen_Text name_texts[8] = {
     Page_Title("%R%JL%T/Name Entry", false),
     Page_Title("%R%JL%T/Name Entry", true),
     {1, 0, GREY, 0, -45, PAGE_Z, 0, name_text},
     {2, 3, GREY, 3, -42, PAGE_Z, 0, name_text},
     Page_Caption("%R%JC%T/Enter your name", false),
     Page_Caption("%R%JC%T/Enter your name", true),
-    PAGE_TEXTS_END,
-    PAGE_TEXTS_END,
     PAGE_TEXTS_END,
     PAGE_TEXTS_END,
 };

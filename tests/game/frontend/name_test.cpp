@@ -1,6 +1,7 @@
 // The name page on the headless host: names typed by a scripted player who walks the cursor
 // to each cell, the defaults of empty names, the result count, the held-direction repeat, the
 // wraps, cancelling, the two hidden codes, and a cancel inside the race set-up pages.
+#include "engine/graphics/font.h"
 #include "game/frontend/name.h"
 #include "game/frontend/select.h"
 #include "tests/game/frontend/menu_fixture.h"
@@ -132,6 +133,10 @@ TEST_F(Names, NamesAreTakenUntilAnEmptyOneOrTheLastAndEmptyNamesGetTheirDefaults
                 EXPECT_EQ(std::string(player_names[k]), c.stored[k]) << "slot " << k;
         }
         EXPECT_EQ(slab_angles.vx, 1024) << "the page has turned away";
+        // The page's text as last printed: the heading of a lap record only.
+        const std::string printed(i_text, (size_t)text_offset);
+        EXPECT_NE(printed.find("Enter your name"), std::string::npos);
+        EXPECT_EQ(printed.find("Fastest Lap") != std::string::npos, c.minimum == 0);
     }
 }
 
