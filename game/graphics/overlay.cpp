@@ -3,6 +3,7 @@
 #include "engine/sound/sound.h"
 #include "game/game.h"
 #include "game/graphics/damage.h"
+#include "game/handling/info.h"
 #include "game/pits/pit.h"
 #include "game/replay/replay.h"
 #include "game/initcode/init.h"
@@ -35,6 +36,7 @@ void Update_Race_CountDown() {
         // The race clock starts at the word go.
         game_frame = 0;
         current_frame = 0;
+        Restart_Race_Positions();
     }
 }
 
