@@ -42,16 +42,17 @@ struct RaceOrder : ::testing::Test {
     void TearDown() override { Race_Driver_Stop(); }
 };
 
-// Level 5 as the program's first race, then again after races on other levels: car 0 alone
-// (the records of the cars not in the race count too) and with the 19 drivers.
+// Level 5 with car 0 alone and with the 19 drivers, then again after races on other levels
+// with other numbers of cars.
 TEST_F(RaceOrder, EarlierRacesLeaveTheNextAlone) {
-    for (i32 cars : {1, 20}) {
-        SCOPED_TRACE(testing::Message() << cars << " cars");
-        const u64 first = race(LEVEL_CAPRIO_COUNTY, cars);
-        race(LEVEL_PINE_HILLS, cars);
-        race(LEVEL_COLOSSEUM, cars);
-        EXPECT_EQ(race(LEVEL_CAPRIO_COUNTY, cars), first);
-    }
+    const u64 alone = race(LEVEL_CAPRIO_COUNTY, 1);
+    const u64 full = race(LEVEL_CAPRIO_COUNTY, 20);
+    race(LEVEL_COLOSSEUM, 20);
+    race(LEVEL_PINE_HILLS, 1);
+    EXPECT_EQ(race(LEVEL_CAPRIO_COUNTY, 1), alone);
+    race(LEVEL_PINE_HILLS, 20);
+    race(LEVEL_COLOSSEUM, 1);
+    EXPECT_EQ(race(LEVEL_CAPRIO_COUNTY, 20), full);
 }
 
 } // namespace
