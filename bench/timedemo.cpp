@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -226,11 +227,101 @@ void BM_Melee(benchmark::State& state, i32 level) {
     if (collisions == 0) state.SkipWithError("the melee had no collision");
 }
 
+// A whole race on the level with car 0 on the pad controller and 19 drivers, recorded once,
+// then watched again as a replay from the same set-up. Reports the replay's ticks per second;
+// a replay whose pose of any car differs from the recording at some tick after the first
+// control word, or that does not end by itself where the recording ended, is refused.
+std::vector<u64> replay_poses; // the recording: the poses after every tick from the first word
+size_t replay_at = 0;          // watching: the next tick to compare
+bool replay_differs = false;
+Drive_Pad replay_pad;
+
+// FNV-1a over the pose, dynamics and damage of every car of the race.
+u64 replay_pose_hash() {
+    u64 h = 14695981039346656037ull;
+    auto add = [&h](const void* p, size_t n) {
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ ((const u8*)p)[i]) * 1099511628211ull;
+    };
+    for (i32 i = 0; i < num_cars && i < MAX_CARS; i++) {
+        const Car_Pose& c = car[i];
+        const Handling_Data& d = car_handling[i];
+        add(&c.position, sizeof c.position);
+        add(&c.rotation, sizeof c.rotation);
+        add(&c.angles, sizeof c.angles);
+        add(&d.vel, sizeof d.vel);
+        add(&d.ang_vel, sizeof d.ang_vel);
+        add(&d.pos, sizeof d.pos);
+        add(&d.ang, sizeof d.ang);
+        add(d.damage, sizeof d.damage);
+        add(&d.wrecked, sizeof d.wrecked);
+    }
+    return h;
+}
+
+void replay_record_tick() {
+    ticks++;
+    if (Replay_Sync) replay_poses.push_back(replay_pose_hash());
+}
+
+void replay_record_frame() {
+    Drive_Pad_Frame(&replay_pad);
+}
+
+void replay_watch_tick() {
+    ticks++;
+    if (!Replay_Sync) return;
+    // The tick of the end word and the tick that finds it come after the recorded ones.
+    if (replay_at < replay_poses.size() && replay_poses[replay_at] != replay_pose_hash())
+        replay_differs = true;
+    replay_at++;
+}
+
+void BM_Replay(benchmark::State& state, i32 level) {
+    Race_Place place;
+    std::string error = Race_Start(ARENA_DATA_DIR "/DIRINFO", &place);
+    if (!error.empty()) state.SkipWithError(error.c_str());
+    replay_poses.clear();
+    Race_Setup(level, 0, 0);
+    replay_pad = Drive_Pad{};
+    Srand(1);
+    race_tick_probe = replay_record_tick;
+    race_frame_probe = replay_record_frame;
+    const i32 recorded = Play_Game();
+    Drive_Pad_Release(&replay_pad);
+    Race_Done();
+    if (recorded != 0 || replay_poses.empty())
+        state.SkipWithError("the recorded race was left before its end");
+    frames = ticks = 0;
+    for (auto _ : state) {
+        Race_Setup(level, 0, 1);
+        replay_at = 0;
+        replay_differs = false;
+        Srand(1);
+        race_tick_probe = replay_watch_tick;
+        race_frame_probe = nullptr;
+        Play_Game();
+        Race_Done();
+        if (replay_differs) {
+            state.SkipWithError("a pose of the replay differs from the recording");
+            break;
+        }
+        if (replay_at < replay_poses.size() || replay_at > replay_poses.size() + 2) {
+            state.SkipWithError("the replay did not end where the recording ended");
+            break;
+        }
+    }
+    Race_Stop(place);
+    state.counters["ticks_per_s"] = benchmark::Counter((double)ticks, benchmark::Counter::kIsRate);
+    state.counters["race_ticks"] = (double)replay_poses.size();
+}
+
 BENCHMARK_CAPTURE(BM_Melee, melee_level8, LEVEL_COLOSSEUM)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Driven, driven_level5, LEVEL_CAPRIO_COUNTY)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Driven, driven_level8, LEVEL_COLOSSEUM)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Timedemo, circuit_level5, LEVEL_CAPRIO_COUNTY)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Timedemo, bowl_level8, LEVEL_COLOSSEUM)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Replay, replay_level5, LEVEL_CAPRIO_COUNTY)->Unit(benchmark::kMillisecond);
 
 // The fully drawn timedemo: the demo race through the race's own frame path, everything that
 // path draws (scenery, sky, cars and wheels, shadows, particles, the head-up display), with

@@ -341,6 +341,15 @@ void Setup_Flying_Objects(i32 type, Vector* velocity, i32 wheel, i32 car_no) {
     }
     f.type = type;
     f.velocity.pad = 0;
+    // The limit of live parts runs on ticks, but a part is drawn for a number of frames: when
+    // few frames are drawn, a part can still show the model that this one takes over. The
+    // older part is no longer drawn, so the model's packets go into a frame once.
+    for (i32 s = 0; s < MAX_FLYING_OBJECTS; s++) {
+        Flying_Object_Record& g = Flying_Objects[s];
+        if (s != slot && g.life > 0 && g.type == type && f.object.level > 0 &&
+            g.object.sub[0].prim_offset == f.object.sub[0].prim_offset)
+            g.object.level = 0;
+    }
     Matrix rotation = pose.rotation;
     gte_SetRotMatrix(&rotation);
     _vr0 = {offset.vx, offset.vy, offset.vz, 0};

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "game/graphics/damage.h"
 #include "game/handling/handling.h"
+#include "game/handling/info.h"
 #include "game/initcode/init.h"
 #include "game/pits/pit.h"
 #include "game/racetype.h"
@@ -208,6 +209,7 @@ void Update_Race_CountDown() {
         // The race clock starts at the word go.
         game_frame = 0;
         current_frame = 0;
+        Restart_Race_Positions();
     }
 }
 

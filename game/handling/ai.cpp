@@ -835,11 +835,13 @@ void InitialiseAI(i32 c) {
         h.ai_countdown = BOWL_TARGET_TICKS;
     } else {
         h.ai_countdown = 0;
+        h.bowl_target = 0; // no target left from a bowl race
     }
     h.target_state = h.ai_steer_state = h.ai_scratch = 0;
     // No marked corner yet: the corner speed of entry 0, not one left from the last race.
     h.ai_corner = 0;
     h.ai_count[0] = h.ai_count[1] = h.ai_count[2] = 0;
+    h.ai_speed_limit = 0;
     h.barrier_hit = 0;
     h.avoiding = h.avoid_timer = 0;
     h.ai_list = h.ai_command = AI_CommandListDetermine;

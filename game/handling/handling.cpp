@@ -139,6 +139,13 @@ void start_state(i32 i) {
     h.pos = {pose.position.vx * 4096, pose.position.vy * 4096, pose.position.vz * 4096, 0};
     h.vel = h.ang_vel = h.dvel = {};
     h.motion_mode = MOTION_DRIVE;
+    // The pose's matrices and the flight state start as at program start, not as the last
+    // race left them: the wheel placement below reads the rotation before the first tick
+    // rebuilds it, so an earlier race would change this one's drop onto the grid.
+    pose.rotation = pose.takeoff_rotation = {};
+    h.fly_matrix = {};
+    h.fly_angles = {};
+    h.pivot_corner = 0;
     Get_Wheel_Positions(i);
     h.landing_window = h.edge_state = h.rest_face = 0;
     h.speed = h.fwd_speed = h.steering = h.throttle = 0;

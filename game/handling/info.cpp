@@ -118,10 +118,16 @@ Track_Lap_Info& Level_Lap_Info(const char* caption) {
 }
 
 void Init_Race_Positions() {
-    for (i32 i = 0; i < num_cars && i < MAX_CARS; i++) {
+    // Every record, not only this race's cars: the lap bookkeeping runs over all twenty, so a
+    // record left by an earlier race would go on from where that race ended.
+    for (i32 i = 0; i < MAX_CARS; i++) {
         car_info[i] = {};
         car_info[i].finish_place = NOT_FINISHED;
     }
+    position_countdown = 1;
+}
+
+void Restart_Race_Positions() {
     position_countdown = 1;
 }
 

@@ -61,3 +61,7 @@ void Init_Track_Strip_Numbers();
 void Init_End_Race();
 void Get_Race_Positions();
 void Calc_Track_Positions();
+
+// Called at the start signal: the position passes count their calls again from there as after
+// set-up, so a race and its replay, which skips the fly-in, sort on the same ticks.
+void Restart_Race_Positions();

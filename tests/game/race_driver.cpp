@@ -114,7 +114,8 @@ struct Fnv {
 
 u64 Race_Hash() {
     Fnv x;
-    for (i32 i = 0; i < MAX_CARS; i++) {
+    // The cars of the race: the records of the others hold whatever an earlier race left.
+    for (i32 i = 0; i < num_cars && i < MAX_CARS; i++) {
         const Car_Pose& c = car[i];
         // A wheel's rotation and the car's fire and shadow levels belong to the drawing (it
         // turns the front wheels, burns the fire down and shades by tunnel light per frame).

@@ -46,7 +46,7 @@ Race_Log Race_Driver_Run(i32 level, i32 demo, const Race_Script& script, i32 rep
 i32 Race_Driver_Ticks();
 i32 Race_Driver_Frames();
 
-// 64-bit FNV-1a over the simulation's state of every car: pose, dynamics (without the driver's
-// list pointers), follow record, hit record and race record. Left out: the drawer's packets
-// and the wheel spin, which starts wherever the wheel drawing's set-up leaves it.
+// 64-bit FNV-1a over the simulation's state of every car of the race: pose, dynamics (without the
+// driver's list pointers), follow record, hit record and race record. Left out: the drawer's
+// packets and the wheel spin, which starts wherever the wheel drawing's set-up leaves it.
 u64 Race_Hash();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -200,6 +201,30 @@ TEST_F(FlyingParts, ANinthWheelIsRefusedUntilOneHasLived512Ticks) {
     Init_Flying_Objects();
     EXPECT_EQ(Request_Flying_Object(FLYING_WHEEL), 1);
     EXPECT_EQ(Request_Flying_Object(3), 0);
+}
+
+// When the frames are few, a launch a type's limit allows can take over the model of a part
+// still drawn: the newest part shows it, the older one flies on undrawn, and no model is
+// drawn by two parts.
+TEST_F(FlyingParts, ANewPartTakesOverTheModelOfOneStillDrawn) {
+    Vector vel = standing;
+    game_frame = 1000;
+    for (i32 k = 0; k < PART_OBJECTS; k++)
+        Setup_Flying_Objects(FLYING_WHEEL, &vel, k % 4, 3);
+    game_frame = 1000 + FLYING_LIVE_TICKS;
+    ASSERT_EQ(Request_Flying_Object(FLYING_WHEEL), 1);
+    Setup_Flying_Objects(FLYING_WHEEL, &vel, 0, 3);
+    const Flying_Object_Record& older = Flying_Objects[0]; // the first launch after set-up
+    const Flying_Object_Record& newest = Flying_Objects[old_flying_index];
+    EXPECT_EQ(older.life, FLYING_LIFE);
+    EXPECT_EQ(older.object.level, 0);
+    EXPECT_GT(newest.object.level, 0);
+    std::vector<i32> drawn;
+    for (const Flying_Object_Record& f : Flying_Objects)
+        if (f.life > 0 && f.object.level > 0) drawn.push_back(f.object.sub[0].prim_offset);
+    EXPECT_EQ(drawn.size(), (size_t)PART_OBJECTS);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end());
 }
 
 } // namespace
