@@ -160,7 +160,8 @@ i32 Enter_Driver_Names(i32 minimum, i32 count) {
             if (name_length)
                 std::snprintf(player_names[k], sizeof player_names[k], "%s", name_typed);
             else
-                std::snprintf(player_names[k], sizeof player_names[k], "Player %d", (int)k + 1);
+                std::snprintf(player_names[k], sizeof player_names[k], "Player %u",
+                              (unsigned)(u8)(k + 1));
             // Only a name just typed as a player's can be a code.
             if (std::strcmp(player_names[k], ending_code) == 0) Play_Xtro();
             if (std::strcmp(player_names[k], unlock_code) == 0) {

@@ -315,7 +315,7 @@ i32 Save_Game() {
 
 char results_name_cells[RESULTS_ROWS][8 + 16 + 1];
 char results_points_cells[RESULTS_ROWS][8 + 5 + 1];
-static char results_rank_labels[RESULTS_ROWS][8 + 2 + 1];
+static char results_rank_labels[RESULTS_ROWS][8 + 3 + 1];
 
 Screen_Text results_texts[2 + 6 + 3 * RESULTS_ROWS + 1];
 
@@ -342,8 +342,8 @@ static void setup_results_texts() {
     for (i32 k = 1; k <= RESULTS_ROWS; k++) {
         const i16* x = columns[(k - 1) / 10];
         i16 y = (i16)(-22 + 10 * ((k - 1) % 10));
-        std::snprintf(results_rank_labels[k - 1], sizeof results_rank_labels[k - 1], "%s%d",
-                      "%R%JL%T/", (int)k);
+        std::snprintf(results_rank_labels[k - 1], sizeof results_rank_labels[k - 1], "%s%u",
+                      "%R%JL%T/", (unsigned)(u8)k);
         *t++ = {2, 2, GREY, x[0], y, PAGE_Z, 0, results_rank_labels[k - 1]};
         *t++ = {2, 2, GREY, x[1], y, PAGE_Z, 0, results_name_cells[k - 1]};
         *t++ = {2, 2, GREY, x[2], y, PAGE_Z, 0, results_points_cells[k - 1]};

@@ -282,7 +282,7 @@ std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
                                            "CAPRIO",     "LIBERTY CITY", "MOTORPLEX",  "COLOSSEUM",
                                            "THE PIT",    "RED PIKE",     "DEATH BOWL"};
     for (int k = 0; k < 11; k++) {
-        char name[12];
+        char name[24];
         std::snprintf(name, sizeof name, "TRACK%02d", k + 1);
         sprites->push_back({name, pictures[k][0]});
         std::snprintf(name, sizeof name, "TRACK%02dL", k + 1);

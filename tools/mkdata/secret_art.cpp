@@ -43,7 +43,7 @@ std::string Secret_Level(std::vector<Archive_File>* files, Manifest* manifest) {
     tex.push_back(right.img);
 
     for (int k = 0; k < 16; k++) {
-        char name[12];
+        char name[24];
         std::snprintf(name, sizeof name, "FACE%02d", k);
         tex.push_back(Face_Picture(pal, name, MK_FACE_W, MK_FACE_H, k + 5, false));
         std::snprintf(name, sizeof name, "NAME%02d", k);

@@ -112,7 +112,7 @@ std::string Stats_Art(const Palette& pal, std::vector<Texture_Image>* images,
 
     // The drivers' portraits, drawn keyed.
     for (int d = 0; d < 20; d++) {
-        char name[12];
+        char name[24];
         std::snprintf(name, sizeof name, "DRIVER%d", d);
         images->push_back(Face_Picture(pal, name, 128, 112, d, true));
         sprites->push_back({name, name});

@@ -70,7 +70,7 @@ struct Names : Menu {
     }
     static void Old_Names() {
         for (i32 k = 0; k < MAX_PLAYERS; k++)
-            std::snprintf(player_names[k], sizeof player_names[k], "Old %d", (int)k);
+            std::snprintf(player_names[k], sizeof player_names[k], "Old %u", (unsigned)(u8)k);
         std::snprintf(lap_name_entry, sizeof lap_name_entry, "Old lap");
         playable_tracks = 4;
         playable_bowls = 1;
