@@ -81,11 +81,12 @@ struct Canvas {
     }
 };
 
-// A panel filled in one colour inside a frame of another, t texels thick.
+// A panel filled in one colour inside a frame of another, t texels thick. A page shows a
+// sprite's texels but its last column and row, so the frame closes one texel in from those.
 inline Canvas framed(const Palette& pal, const std::string& name, int w, int h, Rgb fill, Rgb edge,
                      int t) {
     Canvas c(pal, name, w, h);
     c.fill(0, 0, w, h, c.ink(fill.r, fill.g, fill.b));
-    c.frame(0, 0, w, h, t, c.ink(edge.r, edge.g, edge.b));
+    c.frame(0, 0, w - 1, h - 1, t, c.ink(edge.r, edge.g, edge.b));
     return c;
 }

@@ -87,12 +87,14 @@ std::string Font_Draw(int scale, bool bold, Font_Atlas* atlas) {
         int first, end;
         glyph_columns(FONT_FIRST_CHAR + i, &first, &end);
         int w = (end - first) * scale + (bold ? 1 : 0) + 1; // with the spacing column
-        if (u + w > atlas->w) {
+        if (u + w + 1 > atlas->w) {
             u = 0;
             v += cell_h + 1;
         }
         cells[i] = {u, v, first, end - first, w};
-        u += w;
+        // A blank guard column after each cell: a glyph's quad reaches one column past its cell
+        // and, scaled up, shows part of it.
+        u += w + 1;
         if (u > used_w) used_w = u;
     }
     atlas->w = (used_w + 1) & ~1;

@@ -1,16 +1,22 @@
 #include "tools/mkdata/race_art.h"
 #include "tools/mkdata/fonts.h"
 
+#include <algorithm>
+
 namespace {
 
-// A word on a black ground (texel 0, which keyed drawing leaves out), one texel of margin.
-Texture_Image word(const std::string& name, const std::string& text, uint8_t ink) {
+// A word on a black ground (texel 0, which keyed drawing leaves out), one texel of margin
+// above and to the left. The pause menu places each word's sprite at x; a sprite reaching as
+// far right of the menu's centre line (design x 160) as x lies left of it shows its word
+// centred in the menu's box.
+Texture_Image word(const std::string& name, const std::string& text, uint8_t ink, int x) {
     Texture_Image t;
     t.name = name;
-    t.w = ((int)text.size() * (GLYPH_W + 1) + 2 + 1) & ~1;
+    const int text_w = (int)text.size() * (GLYPH_W + 1) + 1;
+    t.w = std::max((text_w + 2 + 1) & ~1, 2 * (160 - x));
     t.h = GLYPH_H + 2;
     t.pixels.assign((size_t)t.w * t.h, 0);
-    Font_Print(t.pixels, t.w, t.h, 1, 1, 1, text, ink);
+    Font_Print(t.pixels, t.w, t.h, (t.w - text_w) / 2 + 1, 1, 1, text, ink);
     return t;
 }
 
@@ -23,20 +29,21 @@ void Race_Art(const Palette& pal, std::vector<Texture_Image>* images) {
         const char* name;
         const char* text;
         uint8_t ink;
+        int x; // where the pause menu places the word
     } words[] = {
-        {"PAUSED", "PAUSED", yellow},
-        {"CONTINUE", "CONTINUE", white},
-        {"DRAWDIST", "DRAW DIST", white},
-        {"SFXVOL", "SFX VOL", white},
-        {"RETIRE", "RETIRE", white},
-        {"QUIT", "QUIT", white},
-        {"RSURE", "RETIRE?", yellow},
-        {"SURE", "QUIT?", yellow},
-        {"YES", "YES", white},
-        {"NO", "NO", white},
+        {"PAUSED", "PAUSED", yellow, 120},
+        {"CONTINUE", "CONTINUE", white, 124},
+        {"DRAWDIST", "DRAW DIST", white, 124},
+        {"SFXVOL", "SFX VOL", white, 128},
+        {"RETIRE", "RETIRE", white, 132},
+        {"QUIT", "QUIT", white, 144},
+        {"RSURE", "RETIRE?", yellow, 112},
+        {"SURE", "QUIT?", yellow, 126},
+        {"YES", "YES", white, 144},
+        {"NO", "NO", white, 143},
     };
     for (const auto& w : words)
-        images->push_back(word(w.name, w.text, w.ink));
+        images->push_back(word(w.name, w.text, w.ink, w.x));
 
     // The slider bar, 73 x 8: eleven notches 7 texels apart, each taller and warmer than the
     // one before, so the visible part's width shows the setting.

@@ -140,10 +140,24 @@ TEST(Mkdata, FontGlyphWidthsCountTheSpacingColumn) {
     EXPECT_EQ(i.width, 3 + 2);
     EXPECT_EQ(m.height, 7);
     EXPECT_EQ(a.w % 2, 0);
-    // The column behind every glyph is background.
-    for (int r = 0; r < 7; r++)
-        EXPECT_EQ(a.pixels[(m.y + r) * a.w + m.x + m.width - 2], 0);
     EXPECT_EQ(a.pixels[m.y * a.w + m.x], 1);
+    // Behind every glyph of every font, the spacing column and the last column its quad
+    // reaches (which a scaled-up quad shows in part) are background, not the next glyph.
+    const struct {
+        int scale;
+        bool bold;
+    } fonts[] = {{2, false}, {1, true}, {1, false}};
+    for (const auto& f : fonts) {
+        Font_Atlas b;
+        ASSERT_EQ(Font_Draw(f.scale, f.bold, &b), "");
+        for (int c = 0; c < FONT_CHAR_COUNT; c++) {
+            const Font_Char_Record& g = b.table[c];
+            for (int col : {g.x + g.width - 2, g.x + g.width - 1})
+                for (int r = 0; r < g.height; r++)
+                    ASSERT_EQ(b.pixels[(size_t)(g.y + r) * b.w + col], 0)
+                        << "scale " << f.scale << " char " << c + 32 << " column " << col;
+        }
+    }
 }
 
 TEST(Mkdata, TexturePackingAndFilesKeepTexturesWhole) {
