@@ -11,15 +11,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    game_harness::Begin_Input();
-    game_harness::Take_Block(card_buffer, data, size);
-    card_buffer[0] = (u8)SAVE_TAG_REPLAY;
-    card_buffer[1] = (u8)(SAVE_TAG_REPLAY >> 8);
-    try {
-        Check_Card_Record(card_buffer);
-        Load_Card_File();
-    } catch (const Refused&) {
-    } catch (const game_harness::Enough&) {
-    }
+    game_harness::Load_Tagged_Block(data, size, SAVE_TAG_REPLAY);
     return 0;
 }

@@ -119,3 +119,22 @@ inline void Title_Frames() {
 }
 
 } // namespace game_harness
+
+namespace game_harness {
+
+// One input as a card block carrying the given record tag: the record checks and
+// Load_Card_File on it, whatever that record starts run as far as the harness lets it.
+inline void Load_Tagged_Block(const uint8_t* data, size_t size, u16 tag) {
+    Begin_Input();
+    Take_Block(card_buffer, data, size);
+    card_buffer[0] = (u8)tag;
+    card_buffer[1] = (u8)(tag >> 8);
+    try {
+        Check_Card_Record(card_buffer);
+        Load_Card_File();
+    } catch (const Refused&) {
+    } catch (const Enough&) {
+    }
+}
+
+} // namespace game_harness

@@ -141,16 +141,29 @@ static void Create_Front_End_Objects() {
         Create_Object(o.object, (Shape*)Level_Slot(o.slot));
 }
 
-void Init_Front_End() {
-    restart_cd_audio = 1;
-
-    Set_Draw_Mode(DRAW_MODE_GAME);
+void Set_Page_View() {
     Set_Screen_Centre(screen_width / 2, screen_height / 2);
     Set_Perspective(240);
     CVector black = {0, 0, 0, 0};
     Set_Ambient_Light(&black);
     Set_Depth_Cue(1000, 32768, &black);
     Set_Zclip(0, 32768);
+}
+
+void Load_Page_Level_Data(const char* sprite_file) {
+    Add_Buffer_Load(sprite_file, &fi_sprites, FILE_TYPE_RAW);
+    Add_Buffer_Load("LEV0\\FONT.BNK", &fi_font_bank, FILE_TYPE_FONT_BANK);
+    Buffer_Load(level_data_buffer, Load_Completion_Status, LEVEL_DATA_BUFFER_SIZE);
+    Init_Level_Data();
+    Init_Graphics();
+    Load_Sprite_Info((i32*)fi_sprites.ptr, (i32)fi_sprites.length, sprite_file);
+}
+
+void Init_Front_End() {
+    restart_cd_audio = 1;
+
+    Set_Draw_Mode(DRAW_MODE_GAME);
+    Set_Page_View();
 
     Misc_Loading_Screen();
 
@@ -168,12 +181,7 @@ void Init_Front_End() {
     current_level = LEVEL_FRONT_END;
     Load_Graphics();
     Load_Level_Data();
-    Add_Buffer_Load("LEV0\\LEVEL.SPR", &fi_sprites, FILE_TYPE_RAW);
-    Add_Buffer_Load("LEV0\\FONT.BNK", &fi_font_bank, FILE_TYPE_FONT_BANK);
-    Buffer_Load(level_data_buffer, Load_Completion_Status, LEVEL_DATA_BUFFER_SIZE);
-    Init_Level_Data();
-    Init_Graphics();
-    Load_Sprite_Info((i32*)fi_sprites.ptr, (i32)fi_sprites.length, "LEV0\\LEVEL.SPR");
+    Load_Page_Level_Data("LEV0\\LEVEL.SPR");
 
     Setup_Font("FONT", 0, 0);
     Setup_Font("FONT2", 1, 0);

@@ -54,3 +54,10 @@ i32 DemoMode();
 i32 View_Frontend_Replay();
 // Resumes a loaded league save.
 void Call_Loaded_Game();
+
+// The menu pages' camera: centred, perspective 240, black ambient light and depth cue,
+// clipped from 0 to 32768.
+void Set_Page_View();
+// Loads a menu level's sprite names (sprite_file) and the front end's font bank with its
+// level data, and sets up the graphics and the sprite table on them.
+void Load_Page_Level_Data(const char* sprite_file);

@@ -160,16 +160,8 @@ static i32 cd_keys(Option_Page* p, u16 pressed_now) {
 }
 
 i32 CD_Audio_Player() {
-    Option_Page page{};
-    page.polys = cd_polys;
-    page.texts = cd_texts;
-    page.lines = cd_lines;
-    page.options = cd_options;
-    page.directions = cd_directions;
-    page.names = names;
-    page.pressed = pressed;
-    page.rings[0] = &cd_sprites[5];
-    page.moves = PAD_LEFT | PAD_RIGHT;
+    Option_Page page = Option_Page_Of(cd_polys, cd_texts, cd_lines, cd_options, cd_directions,
+                                      names, pressed, &cd_sprites[5], PAD_LEFT | PAD_RIGHT);
     page.keys = cd_keys;
     Show_CD_Track();
     return Option_Loop(&page);

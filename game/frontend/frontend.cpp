@@ -406,10 +406,19 @@ i32 Option_Standard_Keys(Option_Page* p, u16 pressed) {
 }
 
 void Option_Enter(Option_Page* p) {
+    Option_Enter_Music(p, -1);
+}
+
+void Option_Enter_Music(Option_Page* p, i32 music) {
     Option_Place_Ring(p);
     p->options[p->n].on_highlight();
     Option_Setup_Page(p);
+    if (music >= 0) CD_Play(music, 1);
     Rotate_Slab_On(nullptr);
+    if (music >= 0) {
+        Start_CD_Audio();
+        restart_cd_audio = 0;
+    }
 }
 
 i32 Option_Loop(Option_Page* p) {

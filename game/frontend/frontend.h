@@ -229,3 +229,7 @@ inline Option_Page Option_Page_Of(Screen_Poly* polys, Screen_Text* texts, Screen
     page.moves = moves;
     return page;
 }
+
+// Option_Enter with the page's music: the track is set before the turn-in and started after
+// it (music < 0: none, and the music stays as it is).
+void Option_Enter_Music(Option_Page* page, i32 music);

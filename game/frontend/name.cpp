@@ -5,6 +5,7 @@
 #include "game/frontend/frontend.h"
 #include "game/main.h"
 #include "game/racetype.h"
+#include "game/secret/secret.h"
 
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,12 @@ static Screen_Text name_texts[8] = {
 static constexpr Screen_Text lap_heading = {1, 5, GREY, 0, -60, PAGE_Z, 0, "%R%JC%T/Fastest Lap"};
 static Screen_Line name_lines[3] = {Page_Underline(145, false), Page_Underline(145, true),
                                     PAGE_LINES_END};
+
+static void setup_name_page() {
+    Setup_Screen_Polys(name_polys);
+    Setup_Screen_Text(name_texts);
+    Setup_Screen_Lines(name_lines);
+}
 
 static void show_name() {
     std::memcpy(name_text, "%R%JC%T/", NAME_CODES);
@@ -148,9 +155,7 @@ i32 Enter_Driver_Names(i32 minimum, i32 count) {
     name_texts[NAME_HEADING] = lap_record ? lap_heading : PAGE_TEXTS_END;
     for (i32 k = 0; k < count; k++) {
         clear_name();
-        Setup_Screen_Polys(name_polys);
-        Setup_Screen_Text(name_texts);
-        Setup_Screen_Lines(name_lines);
+        setup_name_page();
         if (k == 0) Rotate_Slab_On(nullptr);
         if (!take_name()) return 0;
         if (lap_record) {
@@ -176,4 +181,8 @@ i32 Enter_Driver_Names(i32 minimum, i32 count) {
     }
     Rotate_Slab_Off(nullptr);
     return lap_record ? 1 : count;
+}
+
+void Name_Page_Secret() {
+    Launch_Secret(setup_name_page);
 }

@@ -36,3 +36,6 @@ extern const char unlock_code[];
 // name ends the entry once minimum - 1 names precede it. 0 when cancelled; else the number of
 // names taken (player names), 1 (the lap-record name).
 i32 Enter_Driver_Names(i32 minimum, i32 count);
+
+// The hidden team-faces screen from the name page, which is set up again after it.
+void Name_Page_Secret();

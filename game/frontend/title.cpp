@@ -328,17 +328,10 @@ static i32 title_frame(Option_Page* p) {
 }
 
 void Title_Page(Option_Page* page) {
-    *page = Option_Page{};
-    page->polys = title_polys;
-    page->texts = title_texts;
-    page->lines = title_lines;
-    page->options = title_options;
-    page->directions = title_directions;
-    page->names = icon_names;
-    page->pressed = pressed_names;
-    page->rings[0] = &title_sprites[TITLE_RING];
+    *page = Option_Page_Of(title_polys, title_texts, title_lines, title_options, title_directions,
+                           icon_names, pressed_names, &title_sprites[TITLE_RING],
+                           PAD_LEFT | PAD_UP | PAD_RIGHT | PAD_DOWN);
     page->rings[1] = &title_sprites[TITLE_RINGS];
-    page->moves = PAD_LEFT | PAD_UP | PAD_RIGHT | PAD_DOWN;
     page->keys = title_keys;
     page->land = title_land;
     page->on_change = title_changed;
@@ -355,12 +348,7 @@ void Front_End() {
     Option_Page page;
     Title_Page(&page);
     page.n = 0;
-    Option_Place_Ring(&page);
-    setup_title(&page);
-    CD_Play(MUSIC_TITLE, 1);
-    Rotate_Slab_On(nullptr);
     idle_count = TITLE_IDLE_FRAMES;
-    Start_CD_Audio();
-    restart_cd_audio = 0;
+    Option_Enter_Music(&page, MUSIC_TITLE);
     Option_Run(&page);
 }

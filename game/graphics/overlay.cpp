@@ -151,24 +151,6 @@ bool circuit() {
     return current_level < FIRST_BOWL_LEVEL;
 }
 
-// One tick of the Total Vuvovivadoz timer; it stops at 99:00.00.
-void advance_timer() {
-    Lap_Time& t = total_dest_timer;
-    if (t.minutes >= 99) {
-        t = {99, 0, 0};
-        return;
-    }
-    t.fraction += LAP_TICK_FRACTION;
-    if (t.fraction >= 65536) {
-        t.fraction -= 65536;
-        if (++t.seconds >= 60) {
-            t.seconds -= 60;
-            t.minutes++;
-        }
-    }
-    if (t.minutes >= 99) t = {99, 0, 0};
-}
-
 } // namespace
 
 // The level's sprite table (slot 3) is published first: every race lookup by name uses it.
@@ -225,7 +207,7 @@ void Update_Overlays(i32) {
         Timing_Pulse--;
     if (race_type == RACE_TYPE_TOTAL_VUVOVIVADOZ && Race_On < 0 &&
         !car_handling[current_player_car].wrecked)
-        advance_timer();
+        Advance_Lap_Time(&total_dest_timer); // the Total Vuvovivadoz timer
 }
 
 // The lights are linked before the surround: a quad linked later is drawn earlier, so the

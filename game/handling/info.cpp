@@ -92,8 +92,10 @@ bool not_later(const Lap_Time& a, const Lap_Time& b) {
     return a.fraction <= b.fraction;
 }
 
-void advance_lap_timer() {
-    Lap_Time& t = Lap_Timer;
+} // namespace
+
+void Advance_Lap_Time(Lap_Time* time) {
+    Lap_Time& t = *time;
     t.fraction += LAP_TICK_FRACTION;
     if (t.fraction >= 65536) {
         t.fraction -= 65536;
@@ -104,8 +106,6 @@ void advance_lap_timer() {
     }
     if (t.minutes >= 99) t = {99, 0, 0};
 }
-
-} // namespace
 
 Track_Lap_Info& Level_Lap_Info(const char* caption) {
     if (current_level < 0 || current_level >= TRACK_INFO_LEVELS) {
@@ -163,7 +163,7 @@ void Calc_Track_Positions() {
     car_info[0].display_speed = (u16)(car_handling[0].speed * 1843 / 4096);
     if (Race_On < 0) {
         if (Timing_Delay > 0) Timing_Delay--;
-        advance_lap_timer();
+        Advance_Lap_Time(&Lap_Timer);
         if (Timing_Delay == 0) Last_Lap_Timer = Lap_Timer;
     }
     const Track_Lap_Info& track = Level_Lap_Info("Calc_Track_Positions:");

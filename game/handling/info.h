@@ -65,3 +65,6 @@ void Calc_Track_Positions();
 // Called at the start signal: the position passes count their calls again from there as after
 // set-up, so a race and its replay, which skips the fly-in, sort on the same ticks.
 void Restart_Race_Positions();
+
+// One 20 ms tick on a running time; it stops at 99:00.00.
+void Advance_Lap_Time(Lap_Time* time);

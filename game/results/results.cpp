@@ -27,8 +27,6 @@ static constexpr CVector GREY = {128, 128, 128, 0};
 
 // ---- The results graphics ----
 
-static FileInfo fi_sprites, fi_font_bank;
-
 void Init_Results() {
     restart_cd_audio = 1;
 
@@ -45,18 +43,8 @@ void Init_Results() {
     current_level = LEVEL_RESULTS;
     Load_Graphics();
     Load_Level_Data();
-    Set_Screen_Centre(screen_width / 2, screen_height / 2);
-    Set_Perspective(240);
-    CVector black = {0, 0, 0, 0};
-    Set_Ambient_Light(&black);
-    Set_Depth_Cue(1000, 32768, &black);
-    Set_Zclip(0, 32768);
-    Add_Buffer_Load("LEVF\\LEVEL.SPR", &fi_sprites, FILE_TYPE_RAW);
-    Add_Buffer_Load("LEV0\\FONT.BNK", &fi_font_bank, FILE_TYPE_FONT_BANK);
-    Buffer_Load(level_data_buffer, Load_Completion_Status, LEVEL_DATA_BUFFER_SIZE);
-    Init_Level_Data();
-    Init_Graphics();
-    Load_Sprite_Info((i32*)fi_sprites.ptr, (i32)fi_sprites.length, "LEVF\\LEVEL.SPR");
+    Set_Page_View();
+    Load_Page_Level_Data("LEVF\\LEVEL.SPR");
 
     Setup_Font("FONT", 0, 0);
     Duplicate_Font(0, 3, "CFONT");
@@ -206,27 +194,13 @@ static i32 race_over_keys(Option_Page* p, u16 pressed) {
 
 static i32 over_page(const Screen_Option* options, i32 (*keys)(Option_Page*, u16), i32 music) {
     Loading_Screen_To_Slab();
-    Option_Page page{};
-    page.polys = race_over_polys;
-    page.texts = over_texts;
-    page.lines = over_lines;
-    page.options = options;
-    page.directions = over_directions;
-    page.names = over_names;
-    page.pressed = over_pressed;
-    page.rings[0] = &race_over_sprites[4];
+    Option_Page page = Option_Page_Of(
+        race_over_polys, over_texts, over_lines, options, over_directions, over_names, over_pressed,
+        &race_over_sprites[4], PAD_LEFT | PAD_UP | PAD_RIGHT | PAD_DOWN);
     page.rings[1] = &race_over_sprites[5];
-    page.moves = PAD_LEFT | PAD_UP | PAD_RIGHT | PAD_DOWN;
     page.keys = keys;
-    page.n = 0;
     over_music = music;
-    Option_Place_Ring(&page);
-    options[0].on_highlight();
-    Option_Setup_Page(&page);
-    CD_Play(music, 1);
-    Rotate_Slab_On(nullptr);
-    Start_CD_Audio();
-    restart_cd_audio = 0;
+    Option_Enter_Music(&page, music);
     return Option_Run(&page);
 }
 
@@ -296,17 +270,10 @@ i32 Save_Game() {
     file_sprites[3].x = refused ? 83 : -1000;
     file_sprites[3].y = refused ? 113 : -1000;
     file_directions[1].left = refused ? 1 : 0;
-    Option_Page page{};
-    page.polys = file_polys;
-    page.texts = file_texts;
-    page.lines = file_lines;
-    page.options = file_options;
-    page.directions = file_directions;
-    page.names = file_names;
-    page.pressed = file_pressed;
-    page.rings[0] = &file_sprites[4];
+    Option_Page page = Option_Page_Of(file_polys, file_texts, file_lines, file_options,
+                                      file_directions, file_names, file_pressed, &file_sprites[4],
+                                      PAD_LEFT | PAD_UP | PAD_RIGHT | PAD_DOWN);
     page.rings[1] = &file_sprites[5];
-    page.moves = PAD_LEFT | PAD_UP | PAD_RIGHT | PAD_DOWN;
     page.n = refused ? 1 : 0;
     return Option_Loop(&page);
 }
@@ -330,10 +297,13 @@ static Screen_Line results_lines[8] = {
 };
 static i16 results_quad[4] = {-142, -42, 282, 120};
 
-static void setup_results_texts() {
-    Screen_Text* t = results_texts;
-    *t++ = {1, 0, GREY, -104, -96, PAGE_Z, 0, "%R%JL%T/Results"};
-    *t++ = {2, 3, GREY, -101, -93, PAGE_Z, 0, "%R%JL%T/Results"};
+static_assert(RESULTS_ROWS == MAX_CARS && sizeof results_name_cells[0] == NAME_CELL_SIZE &&
+              sizeof results_points_cells[0] == POINTS_CELL_SIZE);
+
+void Twenty_Table_Texts(Screen_Text* t, const char* title, i16 title_slot,
+                        char (*names)[NAME_CELL_SIZE], char (*points)[POINTS_CELL_SIZE]) {
+    *t++ = {title_slot, 0, GREY, -104, -96, PAGE_Z, 0, title};
+    *t++ = {(i16)(title_slot + 1), 3, GREY, -101, -93, PAGE_Z, 0, title};
     static const char* const headers[3] = {"%R%JL%T/Ps.", "%R%JL%T/Driver", "%R%JL%T/Pts."};
     static const i16 columns[2][3] = {{-138, -114, -28}, {4, 28, 116}};
     for (i32 c = 0; c < 2; c++)
@@ -345,8 +315,8 @@ static void setup_results_texts() {
         std::snprintf(results_rank_labels[k - 1], sizeof results_rank_labels[k - 1], "%s%u",
                       "%R%JL%T/", (unsigned)(u8)k);
         *t++ = {2, 2, GREY, x[0], y, PAGE_Z, 0, results_rank_labels[k - 1]};
-        *t++ = {2, 2, GREY, x[1], y, PAGE_Z, 0, results_name_cells[k - 1]};
-        *t++ = {2, 2, GREY, x[2], y, PAGE_Z, 0, results_points_cells[k - 1]};
+        *t++ = {2, 2, GREY, x[1], y, PAGE_Z, 0, names[k - 1]};
+        *t++ = {2, 2, GREY, x[2], y, PAGE_Z, 0, points[k - 1]};
     }
     *t = {0, 0, GREY, 0, 0, 0, 0, nullptr};
 }
@@ -363,27 +333,27 @@ void Show_Results_Table() {
         std::snprintf(results_points_cells[row], sizeof results_points_cells[row], "%s%d",
                       "%R%JL%T/", (int)d.last_points);
     }
-    setup_results_texts();
+    Twenty_Table_Texts(results_texts, "%R%JL%T/Results", 1, results_name_cells,
+                       results_points_cells);
 }
 
 i32 View_Results() {
     Show_Results_Table();
-    Setup_Screen_Polys(results_polys);
-    Setup_Screen_Text(results_texts);
-    Setup_Screen_Lines(results_lines);
-    Rotate_Slab_On(results_quad);
+    return View_Table(results_polys, results_texts, results_lines, results_quad);
+}
+
+i32 View_Table(Screen_Poly* polys, Screen_Text* texts, Screen_Line* lines, i16* quad) {
+    Setup_Screen_Polys(polys);
+    Setup_Screen_Text(texts);
+    Setup_Screen_Lines(lines);
+    Rotate_Slab_On(quad);
     for (;;) {
         Debug_Stub();
         Double_Buffer();
         Read_Controller();
         if (padinfo.dirnew & PAD_TRIANGLE) break;
-        Draw_Slab();
-        Print_Draw();
-        Draw_Screen_Polys();
-        Draw_Screen_Lines();
-        Draw_Semi_Trans_Poly(results_quad[0], results_quad[1], results_quad[2], results_quad[3]);
-        Draw_All(1);
+        Draw_Viewer_Frame(quad);
     }
-    Rotate_Slab_Off(results_quad);
+    Rotate_Slab_Off(quad);
     return 0;
 }

@@ -36,3 +36,10 @@ extern char results_points_cells[RESULTS_ROWS][8 + 5 + 1];
 extern Screen_Text results_texts[2 + 6 + 3 * RESULTS_ROWS + 1];
 // Fills the cells from champ_info's last ranks and points.
 void Show_Results_Table();
+
+// The texts of a table of twenty in two columns of ten (place, driver, points) under a title
+// in slot title_slot and its shadow in the next: a page of 2 + 6 + 3 x 20 + 1 entries.
+void Twenty_Table_Texts(Screen_Text* texts, const char* title, i16 title_slot,
+                        char (*names)[NAME_CELL_SIZE], char (*points)[POINTS_CELL_SIZE]);
+// A table page with its panel, turned in and shown until triangle, then turned off; 0.
+i32 View_Table(Screen_Poly* polys, Screen_Text* texts, Screen_Line* lines, i16* quad);

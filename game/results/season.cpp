@@ -236,19 +236,14 @@ static i32 Season_Keys(Option_Page* p, u16 pressed) {
 
 static i32 Season_Page(bool end) {
     end_page = end;
-    Option_Page page{};
-    page.polys = season_polys;
-    page.texts = season_texts;
-    page.lines = season_lines;
-    page.options = end ? end_options : status_options;
-    page.directions = !multi_season() ? champ_directions
-                      : end           ? multi_end_directions
-                                      : multi_status_directions;
-    page.names = season_icons;
-    page.pressed = season_pressed;
-    page.rings[0] = &season_sprites[SEASON_RING];
+    const Screen_Directions* directions = !multi_season() ? champ_directions
+                                          : end           ? multi_end_directions
+                                                          : multi_status_directions;
+    Option_Page page =
+        Option_Page_Of(season_polys, season_texts, season_lines, end ? end_options : status_options,
+                       directions, season_icons, season_pressed, &season_sprites[SEASON_RING],
+                       PAD_LEFT | PAD_UP | PAD_RIGHT | PAD_DOWN);
     page.rings[1] = &season_sprites[SEASON_RINGS];
-    page.moves = PAD_LEFT | PAD_UP | PAD_RIGHT | PAD_DOWN;
     page.keys = Season_Keys;
     Season_Markers();
     if (end) {
@@ -259,13 +254,7 @@ static i32 Season_Page(bool end) {
     }
     Loading_Screen_To_Slab();
     page.n = 0;
-    Option_Place_Ring(&page);
-    page.options[0].on_highlight();
-    Option_Setup_Page(&page);
-    CD_Play(season_music(), 1);
-    Rotate_Slab_On(nullptr);
-    Start_CD_Audio();
-    restart_cd_audio = 0;
+    Option_Enter_Music(&page, season_music());
     return Option_Run(&page);
 }
 
@@ -354,53 +343,7 @@ static Screen_Poly multi_polys[2] = {
     {0, nullptr, 0, nullptr},
 };
 
-#define MROW(label, k)                                                                             \
-    {2, 2, GREY, (i16)((k) < 10 ? -138 : 4), (i16)(-22 + 10 * ((k) % 10)), PAGE_Z, 0, label},      \
-        {2,                                                                                        \
-         2,                                                                                        \
-         GREY,                                                                                     \
-         (i16)((k) < 10 ? -114 : 28),                                                              \
-         (i16)(-22 + 10 * ((k) % 10)),                                                             \
-         PAGE_Z,                                                                                   \
-         0,                                                                                        \
-         multi_name_cells[k]},                                                                     \
-    {                                                                                              \
-        2, 2, GREY, (i16)((k) < 10 ? -28 : 116), (i16)(-22 + 10 * ((k) % 10)), PAGE_Z, 0,          \
-            multi_points_cells[k]                                                                  \
-    }
-
-Screen_Text multi_league_texts[] = {
-    {3, 0, GREY, -104, -96, PAGE_Z, 0, "%R%JL%T/Championship"},
-    {4, 3, GREY, -101, -93, PAGE_Z, 0, "%R%JL%T/Championship"},
-    {2, 2, GREY, -138, -38, PAGE_Z, 0, "%R%JL%T/Ps."},
-    {2, 2, GREY, -114, -38, PAGE_Z, 0, "%R%JL%T/Driver"},
-    {2, 2, GREY, -28, -38, PAGE_Z, 0, "%R%JL%T/Pts."},
-    {2, 2, GREY, 4, -38, PAGE_Z, 0, "%R%JL%T/Ps."},
-    {2, 2, GREY, 28, -38, PAGE_Z, 0, "%R%JL%T/Driver"},
-    {2, 2, GREY, 116, -38, PAGE_Z, 0, "%R%JL%T/Pts."},
-    MROW("%R%JL%T/1", 0),
-    MROW("%R%JL%T/2", 1),
-    MROW("%R%JL%T/3", 2),
-    MROW("%R%JL%T/4", 3),
-    MROW("%R%JL%T/5", 4),
-    MROW("%R%JL%T/6", 5),
-    MROW("%R%JL%T/7", 6),
-    MROW("%R%JL%T/8", 7),
-    MROW("%R%JL%T/9", 8),
-    MROW("%R%JL%T/10", 9),
-    MROW("%R%JL%T/11", 10),
-    MROW("%R%JL%T/12", 11),
-    MROW("%R%JL%T/13", 12),
-    MROW("%R%JL%T/14", 13),
-    MROW("%R%JL%T/15", 14),
-    MROW("%R%JL%T/16", 15),
-    MROW("%R%JL%T/17", 16),
-    MROW("%R%JL%T/18", 17),
-    MROW("%R%JL%T/19", 18),
-    MROW("%R%JL%T/20", 19),
-    {0, 0, GREY, 0, 0, 0, 0, nullptr},
-};
-#undef MROW
+Screen_Text multi_league_texts[2 + 6 + 3 * MAX_CARS + 1];
 
 static Screen_Line multi_lines[9] = {
     {3, 54, 52, 177, 255, 255, 255, 0},  {4, 57, 55, 177, 0, 0, 0, 1},
@@ -425,17 +368,7 @@ void Show_MultiLeague_Table() {
 
 i32 View_MultiLeague() {
     Show_MultiLeague_Table();
-    Setup_Screen_Polys(multi_polys);
-    Setup_Screen_Text(multi_league_texts);
-    Setup_Screen_Lines(multi_lines);
-    Rotate_Slab_On(multi_quad);
-    for (;;) {
-        Debug_Stub();
-        Double_Buffer();
-        Read_Controller();
-        if (padinfo.dirnew & PAD_TRIANGLE) break;
-        Draw_Viewer_Frame(multi_quad);
-    }
-    Rotate_Slab_Off(multi_quad);
-    return 0;
+    Twenty_Table_Texts(multi_league_texts, "%R%JL%T/Championship", 3, multi_name_cells,
+                       multi_points_cells);
+    return View_Table(multi_polys, multi_league_texts, multi_lines, multi_quad);
 }

@@ -101,17 +101,8 @@ void Icon_Row_Setup(Icon_Row_Page* p, const char* const* icons, const char* cons
     p->lines[2] = {-1, 0, 0, 0, 0, 0, 0, 0};
 
     Option_Page& page = p->page;
-    page = Option_Page{};
-    page.polys = p->polys;
-    page.texts = p->texts;
-    page.lines = p->lines;
-    page.options = options;
-    page.directions = directions;
-    page.names = icons;
-    page.pressed = pressed;
-    page.rings[0] = &p->sprites[ROW_RING];
-    page.moves = PAD_LEFT | PAD_RIGHT;
-    page.n = 0;
+    page = Option_Page_Of(p->polys, p->texts, p->lines, options, directions, icons, pressed,
+                          &p->sprites[ROW_RING], PAD_LEFT | PAD_RIGHT);
 }
 
 void Icon_Row_Caption(Icon_Row_Page* p, const char* caption) {
