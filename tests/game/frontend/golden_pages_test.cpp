@@ -50,17 +50,17 @@ const std::vector<Shot>* rows;
 size_t row, next_key;
 i32 quiet, races;
 u32 release;
-std::vector<std::string> taken;
 // The human's finishing place in each season's races, by current_season.
 std::vector<i32> human_place;
-bool second_player; // a multiplayer season of two humans taking turns
+// A multiplayer season of two humans taking turns: the name page still takes one name, so
+// the second joins as the first race runs.
+bool second_player;
 
 const std::string here = std::filesystem::path(__FILE__).parent_path().string();
 
 void take(const Shot& s) {
     SCOPED_TRACE(s.golden);
     Expect_Screen_Matches_Golden(here, s.golden);
-    taken.push_back(s.golden);
     next_key = 0;
     if (++row == rows->size()) throw Done{};
 }
@@ -133,7 +133,6 @@ struct Golden_Pages : Menu {
         second_player = false;
         human_place = {1};
         races = 0;
-        taken.clear();
     }
     void TearDown() override {
         race_stand_in = nullptr;
@@ -149,7 +148,6 @@ struct Golden_Pages : Menu {
         row = next_key = 0;
         quiet = 0;
         release = 0;
-        taken.clear();
         race_stand_in = Scripted_Race;
         Headless_Set_Flip_Hook(Golden_Flip);
         try {
