@@ -6,6 +6,7 @@
 // leading from the page of the row before to the page it pictures.
 #include "game/frontend/cdaudio.h"
 #include "game/frontend/fastlaps.h"
+#include "game/frontend/select.h"
 #include "game/frontend/title.h"
 #include "game/game.h"
 #include "game/handling/handling.h"
@@ -126,7 +127,11 @@ struct Golden_Pages : Menu {
         league_page = 0;
         disable_save_game = 0;
         quick_racetype_offset = 0;
-        // What the viewers and the CD player show first, as the program starts.
+        // What the pages show first, as the program starts: the highlight's pulse, the car's
+        // turn, the viewers' and the CD player's first entries.
+        highlight_colour = {128, 128, 128, 0};
+        highlight_direction = 0;
+        carselect_angles = {640, 1920, 2048, 0};
         cd_track_index = 11;
         best_laps_circuit = driver_stats_driver = track_stats_track = champ_stats_season = 0;
         std::memcpy(fastest_laps, initial_fastest_laps, sizeof fastest_laps);
