@@ -294,16 +294,16 @@ std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
 }
 
 std::string Menu_Board_Art(const Palette& pal, std::vector<Texture_Image>* images) {
-    // The board's face, stored bottom row first: its first corner is the board's lower left.
+    // The board's face: its first corner is the board's upper left.
     Canvas face(pal, "BOARD", 160, 128);
     for (int y = 0; y < 128; y++)
         for (int x = 0; x < 160; x++) {
             int shade = 64 + (x * 7 + y * 13) % 9 + y / 5;
-            face.dot(x, 127 - y, face.ink(shade * 3 / 5, shade * 4 / 5, 96 + y / 2));
+            face.dot(x, y, face.ink(shade * 3 / 5, shade * 4 / 5, 96 + y / 2));
         }
     for (int x = 8; x < 152; x += 16)
         for (int y = 8; y < 120; y += 16)
-            face.dot(x, 127 - y, face.ink(72, 88, 136));
+            face.dot(x, y, face.ink(72, 88, 136));
     face.frame(0, 0, 160, 128, 2, face.ink(200, 200, 216));
     face.frame(3, 3, 154, 122, 1, face.ink(104, 120, 168));
     images->push_back(face.img);
@@ -317,13 +317,15 @@ std::string Menu_Board_Art(const Palette& pal, std::vector<Texture_Image>* image
 Shape_Desc Menu_Board_Shape(int board, int edge, int clut) {
     const int w = 160, h = 128, front = -22, back = -10;
     Shape_Desc s;
-    // Each face lists its corners in the order that keeps it facing out of the board.
+    // Each face lists its corners in the order that keeps it facing out of the board in the
+    // menu frame (y down): a face is drawn when its first three corners run anticlockwise on
+    // the screen.
     const Shape_Point faces[5][4] = {
-        {{-w, h, front}, {-w, -h, front}, {w, h, front}, {w, -h, front}}, // front
-        {{-w, -h, front}, {-w, -h, back}, {w, -h, front}, {w, -h, back}}, // top edge
-        {{-w, h, front}, {w, h, front}, {-w, h, back}, {w, h, back}},     // bottom edge
-        {{-w, -h, front}, {-w, h, front}, {-w, -h, back}, {-w, h, back}}, // left edge
-        {{w, -h, front}, {w, -h, back}, {w, h, front}, {w, h, back}},     // right edge
+        {{-w, -h, front}, {-w, h, front}, {w, -h, front}, {w, h, front}}, // front
+        {{-w, -h, back}, {-w, -h, front}, {w, -h, back}, {w, -h, front}}, // top edge
+        {{w, h, front}, {-w, h, front}, {w, h, back}, {-w, h, back}},     // bottom edge
+        {{-w, h, front}, {-w, -h, front}, {-w, h, back}, {-w, -h, back}}, // left edge
+        {{w, -h, back}, {w, -h, front}, {w, h, back}, {w, h, front}},     // right edge
     };
     Shape_Group g;
     g.type = FAMILY_4PT_TEXT * 4;
