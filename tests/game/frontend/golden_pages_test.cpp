@@ -4,8 +4,11 @@
 //
 // A test is one run through the game; its table's rows follow each other, each row's keys
 // leading from the page of the row before to the page it pictures.
+#include "game/card/card.h"
 #include "game/frontend/cdaudio.h"
 #include "game/frontend/fastlaps.h"
+#include "game/frontend/name.h"
+#include "game/frontend/pad.h"
 #include "game/frontend/select.h"
 #include "game/frontend/title.h"
 #include "game/game.h"
@@ -18,6 +21,7 @@
 #include "game/stats/driver.h"
 #include "game/stats/stats.h"
 #include "game/stats/track.h"
+#include "tests/game/card/card_pad.h"
 #include "tests/game/frontend/menu_fixture.h"
 #include "tests/support/golden_screen.h"
 
@@ -33,6 +37,9 @@ using namespace menu_test;
 // Script tokens besides the virtual keys: on a season hub page, the practice-over or the
 // race-over page, down to the last option and cross ("Next Race", "Next Season", ...).
 constexpr u32 LAST = 0x1000;
+// A key sent as the window's key message, so that the host's key state follows it too (the key
+// page reads that state).
+constexpr u32 HOST = 0x2000;
 // A row's frame: the picture is taken as the next race starts, over the loading page.
 constexpr i32 AT_RACE = -1;
 // Flat frames after a key before the next key is pressed or the picture is taken.
@@ -53,9 +60,6 @@ i32 quiet, races;
 u32 release;
 // The human's finishing place in each season's races, by current_season.
 std::vector<i32> human_place;
-// A multiplayer season of two humans taking turns: the name page still takes one name, so
-// the second joins as the first race runs.
-bool second_player;
 
 const std::string here = std::filesystem::path(__FILE__).parent_path().string();
 
@@ -73,8 +77,49 @@ bool on_last_option() {
     return ring && ring->x == 262 && ring->y == 190;
 }
 
+void press(u32 vk, i32 down) {
+    if (vk & HOST)
+        Headless_Push_Key(vk & 0xFF, down);
+    else
+        key(vk, down);
+}
+
+// Keys for the name page, from its first cell: characters typed, each reached the short way
+// round the grid, and the name accepted on the end cell.
+struct Typist {
+    std::vector<u32> keys;
+    i32 row = 0, column = 0;
+    void walk(i32 to_row, i32 to_column) {
+        constexpr i32 C = NAME_GRID_COLUMNS, R = NAME_GRID_ROWS;
+        i32 right = (to_column - column + C) % C, down = (to_row - row + R) % R;
+        card_pad::repeat(keys, right <= C / 2 ? VK_RIGHT : VK_LEFT,
+                         right <= C / 2 ? right : C - right);
+        card_pad::repeat(keys, down <= R / 2 ? VK_DOWN : VK_UP, down <= R / 2 ? down : R - down);
+        row = to_row, column = to_column;
+        keys.push_back(VK_CROSS);
+    }
+    Typist& type(const char* name) {
+        for (const char* c = name; *c; c++)
+            for (i32 r = 0; r < NAME_GRID_ROWS; r++)
+                for (i32 k = 0; k < NAME_GRID_COLUMNS; k++)
+                    if (name_grid[r][k] == *c) walk(r, k);
+        return *this;
+    }
+    // The next name starts again on the first cell.
+    Typist& accept() {
+        walk(NAME_GRID_ROWS - 1, NAME_GRID_COLUMNS - 1);
+        row = column = 0;
+        return *this;
+    }
+};
+
+std::vector<u32> operator+(std::vector<u32> a, const std::vector<u32>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 void Golden_Flip() {
-    if (release) key(release, 0), release = 0;
+    if (release) press(release, 0), release = 0;
     quiet = slab_angles.vx != 0 ? 0 : quiet + 1;
     if (++flips > 80000) throw Runaway{};
     if (quiet < SETTLE) return;
@@ -87,7 +132,7 @@ void Golden_Flip() {
             vk = VK_CROSS, next_key++;
         else
             vk = VK_DOWN;
-        key(vk, 1);
+        press(vk, 1);
         release = vk;
         quiet = 0;
         return;
@@ -100,7 +145,6 @@ i32 Scripted_Race() {
     races++;
     const Shot& s = (*rows)[row];
     if (s.frame == AT_RACE && next_key == s.keys.size()) take(s);
-    if (second_player) num_players = 2;
     i32 place = human_place[(size_t)current_season < human_place.size() ? current_season : 0];
     for (i32 i = 0, p = 1; i < MAX_CARS; i++) {
         car_info[i] = {};
@@ -135,13 +179,13 @@ struct Golden_Pages : Menu {
         cd_track_index = 11;
         best_laps_circuit = driver_stats_driver = track_stats_track = champ_stats_season = 0;
         std::memcpy(fastest_laps, initial_fastest_laps, sizeof fastest_laps);
-        second_player = false;
+        card_flash_counter = 0;
         human_place = {1};
         races = 0;
     }
     void TearDown() override {
         race_stand_in = nullptr;
-        if (release) key(release, 0);
+        if (release) press(release, 0);
         release = 0;
         playable_tracks = 4;
         playable_bowls = 1;
@@ -196,12 +240,15 @@ TEST_F(Golden_Pages, TheTitleAndThePagesItLeadsTo) {
 // A stock car championship won season after season: the hub page and what it leads to after the
 // first race, then the end of each season to the title.
 TEST_F(Golden_Pages, AChampionshipsPagesToTheTitle) {
-    const std::vector<u32> start = {VK_CROSS, VK_RIGHT, VK_CROSS, VK_CROSS,
-                                    VK_DOWN,  VK_DOWN,  VK_CROSS};
+    // To the name page, where the player takes the default name.
+    const std::vector<u32> to_names = {VK_CROSS, VK_RIGHT, VK_CROSS, VK_CROSS};
+    const std::vector<u32> start =
+        Typist().accept().keys + std::vector<u32>{VK_DOWN, VK_DOWN, VK_CROSS};
     // Three more seasons, each from the end page of the one before: "Next Season", then
     // "Next Race" on the hub after each of its first three races.
     const std::vector<u32> to_winner(12, LAST);
     const std::vector<Shot> table = {
+        {to_names, SETTLE, "name_entry"},
         {start, SETTLE, "season_status"},
         {{VK_CROSS}, SETTLE, "results"},
         {{VK_TRIANGLE, VK_RIGHT, VK_CROSS}, SETTLE, "league"},
@@ -219,8 +266,9 @@ TEST_F(Golden_Pages, AChampionshipsPagesToTheTitle) {
 
 // The other verdicts, each from a season of its own; the file options refusing a league save.
 TEST_F(Golden_Pages, TheVerdictsOfASeason) {
-    const std::vector<u32> start = {VK_CROSS, VK_RIGHT, VK_CROSS, VK_CROSS, VK_DOWN,
-                                    VK_DOWN,  VK_CROSS, LAST,     LAST,     LAST};
+    const std::vector<u32> start = std::vector<u32>{VK_CROSS, VK_RIGHT, VK_CROSS, VK_CROSS} +
+                                   Typist().accept().keys +
+                                   std::vector<u32>{VK_DOWN, VK_DOWN, VK_CROSS, LAST, LAST, LAST};
     std::vector<u32> two_seasons = start;
     two_seasons.insert(two_seasons.end(), {LAST, LAST, LAST, LAST});
     struct Season {
@@ -241,20 +289,66 @@ TEST_F(Golden_Pages, TheVerdictsOfASeason) {
     }
 }
 
-// A multiplayer season of two humans: the page between their turns, the table of twenty and
-// the season's end.
+// A multiplayer season of two humans: their names, the page between their turns, the table of
+// twenty and the season's end.
 TEST_F(Golden_Pages, AMultiplayerSeason) {
-    second_player = true;
     human_place = {5};
+    Typist first;
+    first.type("Kim");
+    // The second name, then an empty one that ends the entry.
+    Typist rest = first;
+    rest.keys.clear();
+    rest.accept().type("Bo").accept().accept();
     const std::vector<Shot> table = {
-        {{VK_CROSS, VK_RIGHT, VK_CROSS, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_CROSS, VK_DOWN, VK_DOWN,
-          VK_CROSS},
-         SETTLE,
-         "race_over"},
+        {std::vector<u32>{VK_CROSS, VK_RIGHT, VK_CROSS, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_CROSS} +
+             first.keys,
+         SETTLE, "name_typed"},
+        {rest.keys + std::vector<u32>{VK_DOWN, VK_DOWN, VK_CROSS}, SETTLE, "race_over"},
         {{LAST, VK_RIGHT, VK_CROSS}, SETTLE, "league_multi"},
         {{VK_TRIANGLE, LAST, LAST, LAST, LAST, LAST, LAST}, SETTLE, "end_multi"},
     };
     run(table);
+    EXPECT_EQ(num_players, 2);
+    EXPECT_STREQ(player_names[1], "Bo");
+}
+
+// The file manager in load and save mode with its dialogs, on a card of two files and empty
+// blocks; the configuration, control method, key and volume pages. Every step is cancelled, so
+// the card, the keys and the volume stay as they were.
+TEST_F(Golden_Pages, TheFileManagerAndTheConfiguration) {
+    card_pad::clear_card();
+    card_pad::put_file(0, "SEASON", SAVE_TAG_LEAGUE, 1);
+    card_pad::put_file(1, "B", SAVE_TAG_REPLAY, 2);
+    const PadMap keys_before = game_padmap;
+    const i32 volume_before = sound_volume;
+    std::memset(key_was_down, 0, sizeof key_was_down);
+    const std::vector<Shot> table = {
+        {{VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_CROSS}, SETTLE, "card_load"},
+        {{VK_CROSS}, SETTLE, "card_load_choose"},
+        // An empty block cannot be loaded.
+        {{VK_RIGHT, VK_RIGHT, VK_CROSS}, SETTLE, "card_not_a_file"},
+        {{VK_CROSS, VK_RIGHT, VK_CROSS, VK_CROSS}, SETTLE, "card_delete_confirm"},
+        // "no" is preselected.
+        {{VK_CROSS, VK_TRIANGLE, VK_DOWN, VK_CROSS}, SETTLE, "configuration"},
+        {{VK_CROSS}, SETTLE, "control_method"},
+        {{VK_CROSS}, SETTLE, "key_prompts"},
+        {{HOST | 'J', HOST | 'L', HOST | 'K', HOST | 'M', HOST | 'N'}, SETTLE, "key_prompts_all"},
+        {{VK_TRIANGLE, VK_TRIANGLE, VK_RIGHT, VK_CROSS, VK_LEFT, VK_LEFT}, SETTLE, "volume"},
+        {{VK_TRIANGLE, VK_RIGHT, VK_CROSS}, SETTLE, "card_save"},
+        {{VK_CROSS, VK_CROSS}, SETTLE, "card_overwrite"},
+        {{VK_LEFT, VK_CROSS}, SETTLE, "card_file_name"},
+        // A new file on an empty block, named as the other file.
+        {{VK_TRIANGLE, VK_CROSS, VK_RIGHT, VK_RIGHT, VK_CROSS, VK_RIGHT, VK_CROSS, VK_DOWN, VK_DOWN,
+          VK_RIGHT, VK_CROSS},
+         SETTLE,
+         "card_name_taken"},
+    };
+    run(table);
+    EXPECT_EQ(std::memcmp(&game_padmap, &keys_before, sizeof keys_before), 0);
+    EXPECT_EQ(sound_volume, volume_before);
+    EXPECT_STREQ(memory_card_file.dir[0].filename, "SEASON");
+    EXPECT_FALSE(memory_card_file.dir[2].in_use);
+    card_pad::clear_card();
 }
 
 // The hidden screen, entered as its test entry does.
