@@ -7,6 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+// The folder of the test program: the game's tests run in scratch folders that are removed
+// afterwards, so a failure's pictures go next to the build instead.
+static std::filesystem::path failure_folder() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
 void Expect_Screen_Matches_Golden(const std::string& dir, const std::string& name) {
     const std::string stem = name + "_" ARENA_VARIANT;
     const std::string path = (std::filesystem::path(dir) / "golden" / (stem + ".png")).string();
@@ -21,11 +29,24 @@ void Expect_Screen_Matches_Golden(const std::string& dir, const std::string& nam
     if (expected.width == actual.width && expected.height == actual.height &&
         expected.pixels == actual.pixels)
         return;
-    Png_Write_Colour("golden_" + stem + "_actual.png", actual, logicalpalette);
-    Png_Write_Colour("golden_" + stem + "_expected.png", expected, logicalpalette);
+    const std::filesystem::path out = failure_folder();
+    const std::string prefix = (out / ("golden_" + stem)).string();
+    Png_Write_Colour(prefix + "_actual.png", actual, logicalpalette);
+    Png_Write_Colour(prefix + "_expected.png", expected, logicalpalette);
+    // Where they differ: the actual picture dimmed, each differing pixel in red.
+    Host_Palette_Entry dim[256];
+    for (int i = 0; i < 256; i++)
+        dim[i] = {(uint8_t)(logicalpalette[i].red / 3), (uint8_t)(logicalpalette[i].green / 3),
+                  (uint8_t)(logicalpalette[i].blue / 3), 0};
+    dim[255] = {255, 0, 0, 0};
+    Index_Image where = actual;
     size_t differ = 0;
-    for (size_t i = 0; i < actual.pixels.size() && i < expected.pixels.size(); i++)
-        differ += actual.pixels[i] != expected.pixels[i];
-    ADD_FAILURE() << differ << " pixels differ; wrote golden_" << stem << "_actual.png and golden_"
-                  << stem << "_expected.png in " << std::filesystem::current_path();
+    for (size_t i = 0; i < where.pixels.size(); i++) {
+        bool differs = i >= expected.pixels.size() || actual.pixels[i] != expected.pixels[i];
+        differ += differs;
+        where.pixels[i] = differs ? 255 : where.pixels[i] == 255 ? 254 : where.pixels[i];
+    }
+    Png_Write_Colour(prefix + "_diff.png", where, dim);
+    ADD_FAILURE() << differ << " pixels differ; wrote " << prefix << "_actual.png, _expected.png "
+                  << "and _diff.png (differing pixels in red)";
 }

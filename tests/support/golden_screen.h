@@ -1,6 +1,6 @@
 // Comparing the screen buffer with a stored picture: golden/<name>_<variant>.png next to the
-// test. ARENA_UPDATE_GOLDEN=1 writes the picture instead; a mismatch writes what was seen and
-// what was expected as colour PNGs in the working directory.
+// test. ARENA_UPDATE_GOLDEN=1 writes the picture instead; a mismatch writes what was seen, what
+// was expected and where they differ as colour PNGs next to the test program.
 #pragma once
 
 #include <string>
