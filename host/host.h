@@ -146,3 +146,10 @@ struct Host_Joy_State {
 // 0 when the joystick does not answer.
 int Host_Joystick_Position(int id, Host_Joy_State* state);
 int Host_Joystick_Caps(int id, Host_Joy_Caps* caps);
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard state.
+
+// 1 while the key of Windows virtual-key code vk is down, as far as the key messages taken from
+// the event queue tell; 0 when it is up or the code is not a key.
+int Host_Key_Down(uint32_t vk);

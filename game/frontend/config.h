@@ -3,4 +3,5 @@
 
 #include "engine/types.h"
 
+// The page, from the title menu; 0 (none of its choices leaves it).
 i32 Configuration();

@@ -192,3 +192,40 @@ void Draw_Viewer_Frame(i16* quad);
 // answers (beep), triangle answers no.
 enum Yes_No_Result { YES_NO_NONE, YES_NO_MOVED, YES_NO_ANSWERED };
 i32 Yes_No_Key(u16 pressed, i32* yes);
+// ---- Common entries of the option pages ----
+
+// A page's title at (-104, -96) in font 0, or its shadow at (-101, -93) in font 3.
+constexpr Screen_Text Page_Title(const char* text, bool shadow) {
+    return shadow ? Screen_Text{2, 3, {128, 128, 128, 0}, -101, -93, PAGE_Z, 0, text}
+                  : Screen_Text{1, 0, {128, 128, 128, 0}, -104, -96, PAGE_Z, 0, text};
+}
+// A page's caption at (0, 91) in font 1, or its shadow at (3, 94) in font 4.
+constexpr Screen_Text Page_Caption(const char* text, bool shadow) {
+    return shadow ? Screen_Text{2, 4, {128, 128, 128, 0}, 3, 94, PAGE_Z, 0, text}
+                  : Screen_Text{1, 1, {128, 128, 128, 0}, 0, 91, PAGE_Z, 0, text};
+}
+constexpr Screen_Text PAGE_TEXTS_END = {0, 0, {128, 128, 128, 0}, 0, 0, 0, 0, nullptr};
+// The title's underline of the given length, or its semi-transparent shadow.
+constexpr Screen_Line Page_Underline(i16 length, bool shadow) {
+    return shadow ? Screen_Line{2, 57, 55, length, 0, 0, 0, 1}
+                  : Screen_Line{1, 54, 52, length, 255, 255, 255, 0};
+}
+constexpr Screen_Line PAGE_LINES_END = {-1, 0, 0, 0, 0, 0, 0, 0};
+
+// An option page on its tables with one ring record, option 0 selected.
+inline Option_Page Option_Page_Of(Screen_Poly* polys, Screen_Text* texts, Screen_Line* lines,
+                                  const Screen_Option* options, const Screen_Directions* directions,
+                                  const char* const* names, const char* const* pressed,
+                                  Sprite* ring, u16 moves) {
+    Option_Page page{};
+    page.polys = polys;
+    page.texts = texts;
+    page.lines = lines;
+    page.options = options;
+    page.directions = directions;
+    page.names = names;
+    page.pressed = pressed;
+    page.rings[0] = ring;
+    page.moves = moves;
+    return page;
+}

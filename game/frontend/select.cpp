@@ -52,16 +52,8 @@ static const Screen_Directions pair_directions[2] = {{0, 0, 1, 0}, {0, 1, 1, 1}}
 static i32 row_page(Screen_Poly* polys, Screen_Text* texts, Screen_Line* lines,
                     const Screen_Option* options, const Screen_Directions* directions,
                     const char* const* names, const char* const* pressed, Sprite* ring) {
-    Option_Page page{};
-    page.polys = polys;
-    page.texts = texts;
-    page.lines = lines;
-    page.options = options;
-    page.directions = directions;
-    page.names = names;
-    page.pressed = pressed;
-    page.rings[0] = ring;
-    page.moves = PAD_LEFT | PAD_RIGHT;
+    Option_Page page = Option_Page_Of(polys, texts, lines, options, directions, names, pressed,
+                                      ring, PAD_LEFT | PAD_RIGHT);
     return Option_Loop(&page);
 }
 

@@ -49,6 +49,7 @@ struct State {
     void (*exit_hook)(int) = nullptr;
     void (*flip_hook)() = nullptr;
     Joystick joysticks[2];
+    uint8_t keys_down[256] = {};
 };
 
 State s;
@@ -302,7 +303,17 @@ int Host_Poll_Event(Host_Event* event) {
     *event = s.events.front();
     s.events.pop_front();
     if (event->type == HOST_EVENT_ACTIVATE) Mixer_Set_Active(event->value != 0);
+    if (event->value < 256) {
+        if (event->type == HOST_EVENT_KEY_DOWN || event->type == HOST_EVENT_SYSKEY_DOWN)
+            s.keys_down[event->value] = 1;
+        if (event->type == HOST_EVENT_KEY_UP || event->type == HOST_EVENT_SYSKEY_UP)
+            s.keys_down[event->value] = 0;
+    }
     return 1;
+}
+
+int Host_Key_Down(uint32_t vk) {
+    return vk < 256 && s.keys_down[vk];
 }
 
 // Nothing else can post an event here, so waiting would never end: it returns at once.

@@ -11,6 +11,7 @@
 void Headless_Reset();
 
 void Headless_Push_Event(const Host_Event& event);
+// A key event; Host_Key_Down follows it once the game has taken it from the queue.
 void Headless_Push_Key(uint32_t vk, int down);
 int Headless_Pending_Events();
 // Host_Wait_Event calls since the reset (each returns at once).

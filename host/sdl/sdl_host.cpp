@@ -332,6 +332,16 @@ int Host_Palette_Release() {
 
 // --- events ----------------------------------------------------------------------------------
 
+// SDL's keyboard state, brought up to date by each poll of the event queue.
+int Host_Key_Down(uint32_t vk) {
+    int n = 0;
+    const Uint8* state = SDL_GetKeyboardState(&n);
+    if (!state || vk == 0) return 0;
+    for (int sc = 0; sc < n; sc++)
+        if (state[sc] && virtual_key((SDL_Scancode)sc) == vk) return 1;
+    return 0;
+}
+
 int Host_Poll_Event(Host_Event* event) {
     Sdl_Movie_Update();
     if (activation_pending && window) {

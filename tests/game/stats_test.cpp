@@ -4,6 +4,7 @@
 #include "game/handling/info.h"
 #include "game/racetype.h"
 #include "game/stats/stats.h"
+#include "tests/game/frontend/menu_fixture.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -94,7 +95,28 @@ TEST(Stats, TheLapTableStartsWithTheSetTimes) {
     EXPECT_EQ(Track_Records[LEVEL_CHALK_CANYON - 1].minutes, 1);
 }
 
-TEST(Stats, OnlyALapFasterThanTheBestEntersTheTableAtTheTop) {
+// A new lap record opens the name page: the player takes an empty name (up and left to the end
+// cell, cross).
+struct Lap_Records : menu_test::Menu {
+    void SetUp() override {
+        Menu::SetUp();
+        static const u32 keys[3] = {menu_test::VK_UP, menu_test::VK_LEFT, menu_test::VK_CROSS};
+        menu_test::on_flip = [this] {
+            flat = slab_angles.vx == 0 ? flat + 1 : 0;
+            if (held) {
+                menu_test::key(held, 0);
+                held = 0;
+            } else if (flat >= 5) {
+                held = keys[pressed++ % 3];
+                menu_test::key(held, 1);
+            }
+        };
+    }
+    i32 flat = 0, pressed = 0;
+    u32 held = 0;
+};
+
+TEST_F(Lap_Records, OnlyALapFasterThanTheBestEntersTheTableAtTheTop) {
     struct Case {
         i32 track;
         Lap_Time best, lap;
@@ -130,6 +152,7 @@ TEST(Stats, OnlyALapFasterThanTheBestEntersTheTableAtTheTop) {
         EXPECT_EQ(std::memcmp(now + 1, was, 4 * sizeof(Lap_Record)), 0);
     }
     std::memcpy(fastest_laps, initial_fastest_laps, sizeof fastest_laps);
+    EXPECT_EQ(pressed, 3 * 2) << "two names taken";
 }
 
 } // namespace

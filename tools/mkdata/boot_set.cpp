@@ -5,6 +5,7 @@
 #include "tools/mkdata/fonts.h"
 #include "tools/mkdata/level_data.h"
 #include "tools/mkdata/menu_art.h"
+#include "tools/mkdata/options_art.h"
 #include "tools/mkdata/palette.h"
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sprites.h"
@@ -158,6 +159,7 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     TRY(Menu_Art(pal, &tex, &menu_sprites), "LEV0 menu pictures");
     TRY(Stats_Art(pal, &tex, &menu_sprites), "LEV0 statistics pictures");
     Card_Art(pal, &tex, &menu_sprites);
+    TRY(Options_Art(pal, &tex, &menu_sprites), "LEV0 option pages");
     Font_Atlas atlases[3];
     const char* font_names[3] = {"FONT", "FONT2", "FONT3"};
     TRY(Font_Draw(2, false, &atlases[0]), "FONT");

@@ -103,8 +103,9 @@ void Note_Track(size_t k) {
 }
 
 TEST_F(Menu, AStockCarChampionshipFromTheTitleMenuUnlocksBlackSailValleyForAPractice) {
-    keys = {// Race type: Stock Car, Championship (the names taken), back on the title menu.
-            VK_CROSS, VK_RIGHT, VK_CROSS, VK_CROSS,
+    keys = {// Race type: Stock Car, Championship, an empty name (up and left to the end cell),
+            // back on the title menu.
+            VK_CROSS, VK_RIGHT, VK_CROSS, VK_CROSS, VK_UP, VK_LEFT, VK_CROSS,
             // Down to GO: the season.
             VK_DOWN, VK_DOWN, VK_CROSS, WAIT_SEASON,
             // Back on GO after the season: up to the race type, Stock Car, Practice.
@@ -113,7 +114,7 @@ TEST_F(Menu, AStockCarChampionshipFromTheTitleMenuUnlocksBlackSailValleyForAPrac
             VK_RIGHT, VK_RIGHT, VK_CROSS, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_CROSS,
             // Quit: the dialog, yes.
             VK_TRIANGLE, VK_LEFT, VK_CROSS};
-    track_key = 23; // the fourth step right
+    track_key = 26; // the fourth step right
     next_key = 0;
     key_down = turn_pending = season_over = false;
     after_key = Note_Track;

@@ -22,7 +22,17 @@ TEST_F(Menu, RaceModeAndTypePagesSetTheRaceUpOnlyWhenAChoiceIsConfirmed) {
         i32 result, mode_after, type_after, track_after, cars_after;
     };
     const Case cases[] = {
-        {"stock car championship", 0, 0, 3, {VK_RIGHT, VK_CROSS, VK_CROSS}, 1, 1, 4, 0, 20},
+        // The name page follows a season type: up and left to the end cell, an empty name.
+        {"stock car championship",
+         0,
+         0,
+         3,
+         {VK_RIGHT, VK_CROSS, VK_CROSS, VK_UP, VK_LEFT, VK_CROSS},
+         1,
+         1,
+         4,
+         0,
+         20},
         {"backed out of both pages", 2, 2, 8, {VK_CROSS, VK_TRIANGLE, VK_TRIANGLE}, 0, 2, 2, 8, 20},
         {"time trial from a bowl",
          1,
@@ -60,7 +70,7 @@ TEST_F(Menu, RaceModeAndTypePagesSetTheRaceUpOnlyWhenAChoiceIsConfirmed) {
          0,
          5,
          {VK_LEFT, VK_LEFT, VK_LEFT, VK_UP, VK_DOWN, VK_CROSS, VK_RIGHT, VK_RIGHT, VK_RIGHT,
-          VK_RIGHT, VK_CROSS},
+          VK_RIGHT, VK_CROSS, VK_UP, VK_LEFT, VK_CROSS},
          1,
          0,
          3,
