@@ -281,7 +281,7 @@ const Game_Script_Entry league_second("league_second", League_Second);
 // dialog.
 constexpr i32 TRIAL_TRACK = 3;
 // The name taken for the new record.
-const std::string TRIAL_NAME = "Anonymous";
+const std::string TRIAL_NAME = "BOB";
 const Lap_Record& record() {
     return fastest_laps[TRIAL_TRACK][0];
 }
@@ -382,8 +382,8 @@ const Game_Script_Entry replay_second("replay_second", Replay_Second);
 
 // A time trial on Caprio County (the track before the first, from the title's quick toggle:
 // two steps on for the race type, one back for the track), driven for two timed laps and
-// retired; the record beaten takes the name typed; the fastest-laps viewer from the
-// information page, paged on to that track; the quit dialog.
+// retired; the record beaten takes the name typed on the name page; the fastest-laps viewer from
+// the information page, paged on to that track; the quit dialog.
 const Step time_trial_steps[] = {
     {title_polys, nullptr,
      [] {
@@ -394,6 +394,14 @@ const Step time_trial_steps[] = {
      [] {
          setup_event("trial");
          drive_laps = 3;
+     }},
+    // The name page's grid, A to N on the first row, O on the second: B, O, B, then up
+    // (round to the last row) and left round to its end cell.
+    {nullptr, "CURSOR",
+     [] {
+         Game_Event("page name");
+         keys_here({GK_RIGHT, GK_RETURN, GK_DOWN, GK_LEFT, GK_RETURN, GK_UP, GK_RIGHT, GK_RETURN,
+                    GK_UP, GK_LEFT, GK_LEFT, GK_RETURN});
      }},
     // Back on GO: up and left to the information, then "View Lap Times".
     {title_polys, nullptr,
@@ -651,6 +659,7 @@ TEST(Whole_Game, ATimeTrialBeatingTheRecordNamesItInTheFastestLaps) {
     ASSERT_EQ(table.size(), 2u) << run.Log();
     EXPECT_EQ(table[0].rfind("fastest 3 0 " + TRIAL_NAME + " " + best + ":", 0), 0u) << table[0];
     EXPECT_EQ(table[1], "fastest 3 1 Anon 0:26:00");
+    EXPECT_EQ(run.Events("page name").size(), 1u);
     EXPECT_EQ(run.Events("page title").size(), 1u);
 }
 
