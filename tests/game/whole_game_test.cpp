@@ -1,15 +1,15 @@
 // Whole-game scripts: the program from its entry to its own end, one process per run.
 #include "tests/game/whole_game.h"
-#include "game/frontend/title.h"
+#include "game/card/card.h"
 #include "game/frontend/fastlaps.h"
 #include "game/frontend/info.h"
+#include "game/frontend/title.h"
 #include "game/game.h"
 #include "game/handling/info.h"
-#include "game/stats/stats.h"
 #include "game/racetype.h"
-#include "game/card/card.h"
 #include "game/results/results.h"
 #include "game/results/season.h"
+#include "game/stats/stats.h"
 
 #include <gtest/gtest.h>
 
@@ -276,9 +276,7 @@ void League_Second() {
 }
 const Game_Script_Entry league_second("league_second", League_Second);
 
-// A practice race on the first track, driven for a while and retired; on the practice-over
-// page its replay is watched, then saved as "A" in the card's first block; "Quit" and the quit
-// dialog.
+// The time trial's track, its record and the best lap of the race.
 constexpr i32 TRIAL_TRACK = 3;
 // The name taken for the new record.
 const std::string TRIAL_NAME = "BOB";
@@ -313,6 +311,9 @@ void practice_over_page() {
     Game_Event("page practice-over");
 }
 
+// A practice race on the first track, driven for a while and retired; on the practice-over
+// page its replay is watched, then saved as "A" in the card's first block; "Quit" and the quit
+// dialog.
 const Step replay_first_steps[] = {
     {title_polys, nullptr,
      [] {
