@@ -283,6 +283,10 @@ void Game_Menu_Keys(const Screen_Poly* page, std::initializer_list<u32> keys) {
         menu_keys.push_back({page, k});
 }
 
+bool Game_Menu_Keys_Pending() {
+    return !menu_keys.empty();
+}
+
 void Game_Race_Keys(std::initializer_list<u32> keys) {
     race_keys.insert(race_keys.end(), keys.begin(), keys.end());
 }

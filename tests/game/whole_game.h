@@ -59,6 +59,8 @@ void Game_Press(u32 vk, i32 held = 2);
 // Queues menu keys for a page (its sprite table): each is pressed once that page has lain
 // flat outside a race for a while, one after the other.
 void Game_Menu_Keys(const Screen_Poly* page, std::initializer_list<u32> keys);
+// Whether menu keys are still queued.
+bool Game_Menu_Keys_Pending();
 // Queues keys for the race being run (the pause menu's among them, which presents frames of
 // its own): pressed one after the other, a few frames apart.
 void Game_Race_Keys(std::initializer_list<u32> keys);

@@ -1,13 +1,21 @@
 // Whole-game scripts: the program from its entry to its own end, one process per run.
 #include "tests/game/whole_game.h"
+#include "game/card/card.h"
+#include "game/frontend/fastlaps.h"
+#include "game/frontend/info.h"
 #include "game/frontend/title.h"
 #include "game/game.h"
+#include "game/handling/info.h"
 #include "game/racetype.h"
 #include "game/results/results.h"
+#include "game/results/season.h"
+#include "game/stats/stats.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -81,6 +89,348 @@ void Practice_Retired() {
     }
 }
 const Game_Script_Entry practice_retired("practice_retired", Practice_Retired);
+
+// ---- Scripts as steps ----
+
+// One step of a script: it fires on its page (a sprite table, or a table whose first sprite
+// has that name; neither: a race once its lights are out) when the keys of the steps before
+// it have all been pressed, and then acts: queues keys, writes events.
+struct Step {
+    const Screen_Poly* table;
+    const char* first;
+    void (*act)();
+};
+
+bool on_page(const Step& s) {
+    if (Game_In_Race()) return !s.table && !s.first && Race_On <= 0;
+    if (!screen_poly_list) return false;
+    if (s.table) return screen_poly_list == s.table;
+    return s.first && screen_poly_list[0].name && !std::strcmp(screen_poly_list[0].name, s.first);
+}
+
+// A step on the page of the step before fires only once that page has been left and come back.
+void run_steps(const Step* steps, i32 count, i32* next) {
+    static const Screen_Poly* fired_on = nullptr;
+    static bool left = true;
+    if (Game_In_Race() || screen_poly_list != fired_on) left = true;
+    if (*next >= count || !left || Game_Menu_Keys_Pending() || !on_page(steps[*next])) return;
+    fired_on = Game_In_Race() ? nullptr : screen_poly_list;
+    left = false;
+    steps[(*next)++].act();
+}
+
+void keys_here(std::initializer_list<u32> keys) {
+    Game_Menu_Keys(screen_poly_list, keys);
+}
+
+// A text of a page without its format prefix.
+const char* shown(const char* text) {
+    const char* slash = std::strchr(text, '/');
+    return slash ? slash + 1 : text;
+}
+
+// The league as division.place.points by driver.
+std::string league_table() {
+    std::string t;
+    for (const League_Driver& d : champ_info) {
+        char cell[24];
+        std::snprintf(cell, sizeof cell, "%s%u.%u.%u", t.empty() ? "" : " ", d.division, d.place,
+                      d.league_points);
+        t += cell;
+    }
+    return t;
+}
+
+// START, down to RETIRE, SELECT, up to "yes", SELECT.
+void retire() {
+    Game_Race_Keys({GK_ESCAPE, GK_DOWN, GK_DOWN, GK_DOWN, GK_RETURN, GK_UP, GK_RETURN});
+}
+
+void season_page() {
+    Game_Event("page season %s", shown(season_texts[0].text));
+    keys_here({GK_RETURN}); // "View Results"
+}
+void results_page() {
+    Game_Event("page results %s", shown(results_name_cells[0]));
+    keys_here({GK_ESCAPE});
+}
+void to_league() {
+    keys_here({GK_RIGHT, GK_RETURN});
+}
+void league_page_seen() {
+    Game_Event("page league %s", league_table().c_str());
+    keys_here({GK_ESCAPE});
+}
+void next_race() {
+    keys_here({GK_DOWN, GK_DOWN, GK_RETURN});
+}
+void quit_dialog_yes() {
+    keys_here({GK_ESCAPE, GK_LEFT, GK_RETURN});
+}
+void title_quit() {
+    Game_Event("page title");
+    quit_dialog_yes();
+}
+
+void season_race() {
+    Game_Event("season-race %d of %d", current_race, num_races);
+    retire();
+}
+
+// The results and the league of the last race, seen from a season page.
+#define RESULTS_AND_LEAGUE                                                                         \
+    {season_polys, nullptr, season_page}, {nullptr, "IRESULTS", results_page},                     \
+        {season_polys, nullptr, to_league}, {                                                      \
+        nullptr, "IRESULTS", league_page_seen                                                      \
+    }
+
+// A stock-car championship from the title's quick toggle (four steps on from Wrecking Racing
+// Practice), its first two races retired, results and league after each; after the second the
+// league is saved from the file options as "AB" in the card's first block, then "Quit Season?"
+// and the quit dialog.
+const Step league_first_steps[] = {
+    {title_polys, nullptr,
+     [] {
+         keys_here({GK_F2, GK_F2, GK_F2, GK_F2, GK_DOWN, GK_DOWN, GK_RETURN});
+     }},
+    {nullptr, nullptr, season_race},
+    RESULTS_AND_LEAGUE,
+    {season_polys, nullptr, next_race},
+    {nullptr, nullptr, season_race},
+    RESULTS_AND_LEAGUE,
+    {season_polys, nullptr,
+     [] {
+         keys_here({GK_LEFT, GK_DOWN, GK_RETURN});
+     }},
+    {nullptr, "SAVEGAME",
+     [] {
+         Game_Event("league-saved race %d %s", current_race, league_table().c_str());
+         keys_here({GK_RETURN});
+     }},
+    // The file column, the first block, "A", "B", down to the icons, the tick; then back.
+    {card_polys, nullptr,
+     [] {
+         keys_here({GK_RETURN, GK_RETURN, GK_RETURN, GK_RIGHT, GK_RETURN, GK_DOWN, GK_DOWN,
+                    GK_RIGHT, GK_RETURN, GK_ESCAPE});
+     }},
+    {nullptr, "SAVEGAME",
+     [] {
+         Game_Event("saved %.*s", (int)CARD_NAME_SIZE, card_data.slots[0].gamename);
+         keys_here({GK_ESCAPE});
+     }},
+    {season_polys, nullptr,
+     [] {
+         Game_Event("quit-season");
+         quit_dialog_yes();
+     }},
+    {title_polys, nullptr, title_quit},
+};
+
+void League_First() {
+    static i32 next = 0;
+    run_steps(league_first_steps, (i32)std::size(league_first_steps), &next);
+}
+const Game_Script_Entry league_first("league_first", League_First);
+
+// The end-of-season page's last option by its verdict: one that ends the championship is
+// taken; one that would start the next season is not, the season is quit instead.
+void season_end() {
+    if (disable_save_game == 1) {
+        Game_Event("leave");
+        keys_here({GK_DOWN, GK_DOWN, GK_RETURN});
+    } else {
+        Game_Event("quit-season");
+        quit_dialog_yes();
+    }
+}
+
+// After a restart: the title's file manager loads the league from the first block, the
+// season goes on with its last two races, results and league after each, to the
+// end-of-season page.
+const Step league_second_steps[] = {
+    {title_polys, nullptr,
+     [] {
+         keys_here({GK_RIGHT, GK_RIGHT, GK_RIGHT, GK_RETURN});
+     }},
+    {card_polys, nullptr,
+     [] {
+         keys_here({GK_RETURN, GK_RETURN});
+     }},
+    {nullptr, nullptr,
+     [] {
+         Game_Event("league-loaded race %d %s", current_race, league_table().c_str());
+         season_race();
+     }},
+    RESULTS_AND_LEAGUE,
+    {season_polys, nullptr, next_race},
+    {nullptr, nullptr, season_race},
+    RESULTS_AND_LEAGUE,
+    {season_polys, nullptr, season_end},
+    {title_polys, nullptr, title_quit},
+};
+#undef RESULTS_AND_LEAGUE
+
+void League_Second() {
+    static i32 next = 0;
+    run_steps(league_second_steps, (i32)std::size(league_second_steps), &next);
+}
+const Game_Script_Entry league_second("league_second", League_Second);
+
+// The time trial's track, its record and the best lap of the race.
+constexpr i32 TRIAL_TRACK = 3;
+// The name taken for the new record.
+const std::string TRIAL_NAME = "BOB";
+const Lap_Record& record() {
+    return fastest_laps[TRIAL_TRACK][0];
+}
+const Lap_Time& best_lap() {
+    return Track_Records[track_lookup[TRIAL_TRACK] - 1];
+}
+void record_event() {
+    Game_Event("record %.*s %d:%02d", (int)sizeof record().name, record().name, record().minutes,
+               record().seconds);
+}
+
+// Car 0 is driven for drive_flips presented frames, or until it is on lap drive_laps, then
+// retired.
+i32 drive_flips = 0, drive_laps = 0;
+void drive_then_retire() {
+    if (!Game_In_Race() || (drive_flips <= 0 && drive_laps <= 0)) return;
+    if (drive_laps > 0 ? car_info[0].lap < drive_laps : --drive_flips > 0) {
+        Game_Drive();
+        return;
+    }
+    if (drive_laps > 0)
+        Game_Event("laps %d best %d:%02d", car_info[0].lap, best_lap().minutes, best_lap().seconds);
+    drive_flips = drive_laps = 0;
+    Game_Drive_Release();
+    retire();
+}
+
+void practice_over_page() {
+    Game_Event("page practice-over");
+}
+
+// A practice race on the first track, driven for a while and retired; on the practice-over
+// page its replay is watched, then saved as "A" in the card's first block; "Quit" and the quit
+// dialog.
+const Step replay_first_steps[] = {
+    {title_polys, nullptr,
+     [] {
+         keys_here({GK_DOWN, GK_DOWN, GK_RETURN});
+     }},
+    {nullptr, nullptr, [] { drive_flips = 300; }},
+    {race_over_polys, nullptr,
+     [] {
+         practice_over_page();
+         keys_here({GK_RETURN}); // "View Replay"
+     }},
+    {race_over_polys, nullptr,
+     [] {
+         practice_over_page();
+         keys_here({GK_RIGHT, GK_RETURN}); // "Save Replay"
+     }},
+    {card_polys, nullptr,
+     [] {
+         keys_here(
+             {GK_RETURN, GK_RETURN, GK_RETURN, GK_DOWN, GK_DOWN, GK_RIGHT, GK_RETURN, GK_ESCAPE});
+     }},
+    {race_over_polys, nullptr,
+     [] {
+         Game_Event("saved %.*s", (int)CARD_NAME_SIZE, card_data.slots[0].gamename);
+         keys_here({GK_DOWN, GK_RETURN}); // "Quit"
+     }},
+    {title_polys, nullptr, title_quit},
+};
+
+void Replay_First() {
+    static i32 next = 0;
+    drive_then_retire();
+    run_steps(replay_first_steps, (i32)std::size(replay_first_steps), &next);
+}
+const Game_Script_Entry replay_first("replay_first", Replay_First);
+
+void setup_event(const char* what) {
+    Game_Event("%s mode %d type %d car %d track %d cars %d", what, race_mode, race_type, race_car,
+               race_track, num_cars);
+}
+
+// After a restart: a set-up of its own on the title (the Amateur car, the second track),
+// then the file manager loads the replay from the first block; it is watched to its end and
+// the title comes back; the quit dialog.
+const Step replay_second_steps[] = {
+    {title_polys, nullptr,
+     [] {
+         keys_here({GK_RIGHT, GK_F2, GK_RIGHT, GK_F2, GK_RIGHT, GK_RETURN});
+     }},
+    {card_polys, nullptr,
+     [] {
+         setup_event("setup-before");
+         keys_here({GK_RETURN, GK_RETURN});
+     }},
+    {title_polys, nullptr,
+     [] {
+         setup_event("setup-after");
+         title_quit();
+     }},
+};
+
+void Replay_Second() {
+    static i32 next = 0;
+    run_steps(replay_second_steps, (i32)std::size(replay_second_steps), &next);
+}
+const Game_Script_Entry replay_second("replay_second", Replay_Second);
+
+// A time trial on Caprio County (the track before the first, from the title's quick toggle:
+// two steps on for the race type, one back for the track), driven for two timed laps and
+// retired; the record beaten takes the name typed on the name page; the fastest-laps viewer from
+// the information page, paged on to that track; the quit dialog.
+const Step time_trial_steps[] = {
+    {title_polys, nullptr,
+     [] {
+         record_event();
+         keys_here({GK_F2, GK_F2, GK_RIGHT, GK_RIGHT, GK_F1, GK_DOWN, GK_DOWN, GK_RETURN});
+     }},
+    {nullptr, nullptr,
+     [] {
+         setup_event("trial");
+         drive_laps = 3;
+     }},
+    // The name page's grid, A to N on the first row, O on the second: B, O, B, then up
+    // (round to the last row) and left round to its end cell.
+    {nullptr, "CURSOR",
+     [] {
+         Game_Event("page name");
+         keys_here({GK_RIGHT, GK_RETURN, GK_DOWN, GK_LEFT, GK_RETURN, GK_UP, GK_RIGHT, GK_RETURN,
+                    GK_UP, GK_LEFT, GK_LEFT, GK_RETURN});
+     }},
+    // Back on GO: up and left to the information, then "View Lap Times".
+    {title_polys, nullptr,
+     [] {
+         record_event();
+         keys_here({GK_UP, GK_LEFT, GK_RETURN});
+     }},
+    {info_page.polys, nullptr, [] { keys_here({GK_RETURN}); }},
+    {nullptr, "IFASTLAP",
+     [] {
+         keys_here({GK_RIGHT, GK_RIGHT, GK_RIGHT, GK_ESCAPE});
+     }},
+    {info_page.polys, nullptr,
+     [] {
+         for (i32 k = 0; k < 2; k++)
+             Game_Event("fastest %d %d %s %s", best_laps_circuit, k, shown(best_lap_name_cells[k]),
+                        shown(best_lap_time_cells[k]));
+         keys_here({GK_ESCAPE});
+     }},
+    {title_polys, nullptr, title_quit},
+};
+
+void Time_Trial() {
+    static i32 next = 0;
+    drive_then_retire();
+    run_steps(time_trial_steps, (i32)std::size(time_trial_steps), &next);
+}
+const Game_Script_Entry time_trial("time_trial", Time_Trial);
 
 struct Race_Line {
     i32 n, level, demo, type, mode, replay, cars;
@@ -184,6 +534,134 @@ TEST(Whole_Game, APracticeRaceRetiredFromThePauseMenuThenItsReplayWatched) {
     EXPECT_GT(ends[1].ticks, 300);
     EXPECT_EQ(run.Events("page practice-over").size(), 2u) << run.Log();
     EXPECT_EQ(run.Events("page title").size(), 1u) << run.Log();
+}
+
+// What follows the prefix in the first event that has it, or "missing".
+std::string after(const Game_Run& run, const std::string& prefix) {
+    std::vector<std::string> found = run.Events(prefix);
+    return found.empty() ? "missing" : found[0].substr(prefix.size());
+}
+
+TEST(Whole_Game, AChampionshipSavedAfterTwoRacesGoesOnAfterARestartToItsEnd) {
+    Game_Folder folder;
+    ASSERT_EQ(folder.error, "");
+    Game_Run first = Game_Run_Script(folder, "league_first");
+    ASSERT_EQ(first.status, 0) << first.Log();
+    EXPECT_EQ(first.events.back(), "winmain 1") << first.Log();
+    Game_Run second = Game_Run_Script(folder, "league_second");
+    ASSERT_EQ(second.status, 0) << first.Log() << second.Log();
+    EXPECT_EQ(second.events.back(), "winmain 1") << second.Log();
+
+    // Four races of the first season's circuits, two in each run, all stock car championship
+    // races of twenty cars, each retired and counted.
+    std::vector<Race_Line> races = races_of(first), later = races_of(second);
+    races.insert(races.end(), later.begin(), later.end());
+    std::vector<Race_End> ends = ends_of(first), later_ends = ends_of(second);
+    ends.insert(ends.end(), later_ends.begin(), later_ends.end());
+    ASSERT_EQ(races.size(), 4u) << first.Log() << second.Log();
+    ASSERT_EQ(ends.size(), 4u);
+    for (i32 k = 0; k < 4; k++) {
+        EXPECT_EQ(races[k].level, seasons[0][k]) << k;
+        EXPECT_EQ(races[k].type, RACE_TYPE_CHAMPIONSHIP);
+        EXPECT_EQ(races[k].mode, RACE_MODE_STOCK_CAR);
+        EXPECT_EQ(races[k].cars, 20);
+        EXPECT_EQ(races[k].demo + races[k].replay, 0);
+        EXPECT_EQ(ends[k].quit, 0);
+    }
+    for (const Game_Run* run : {&first, &second}) {
+        EXPECT_EQ(run->Events("season-race ").size(), 2u);
+        EXPECT_EQ(run->Events("page results ").size(), 2u) << run->Log();
+        EXPECT_EQ(run->Events("page league ").size(), 2u) << run->Log();
+        EXPECT_EQ(run->Events("page title").size(), 1u) << run->Log();
+    }
+    EXPECT_EQ(first.Events("season-race ")[1], "season-race 1 of 4");
+    EXPECT_EQ(second.Events("season-race ")[0], "season-race 2 of 4");
+    // The season pages: the status page after each race but the last, then the end.
+    EXPECT_EQ(first.Events("page season "), std::vector<std::string>(2, "page season Race Over"));
+    EXPECT_EQ(second.Events("page season "),
+              (std::vector<std::string>{"page season Race Over", "page season Relegated Out"}));
+
+    // The save: typed as "AB", after the second race, the table of the league page; the
+    // season was quit, then the program.
+    EXPECT_EQ(after(first, "saved "), "AB");
+    std::string saved = after(first, "league-saved ");
+    EXPECT_EQ(saved, "race 2 " + first.Events("page league ")[1].substr(12));
+    EXPECT_EQ(first.Events("quit-season").size(), 1u);
+    // The restart loads the same table and goes on at the third race.
+    EXPECT_EQ(after(second, "league-loaded "), saved);
+    // Retired four times the human is last of the last division: relegated out, and the
+    // page's last option returns to the title.
+    EXPECT_EQ(second.Events("page league ")[1].substr(12, 6), "3.4.0 ");
+    EXPECT_EQ(second.Events("leave").size(), 1u) << second.Log();
+    EXPECT_EQ(second.Events("quit-season").size(), 0u);
+}
+
+TEST(Whole_Game, APracticeReplaySavedThenLoadedAfterARestartPlaysTheSameRace) {
+    Game_Folder folder;
+    ASSERT_EQ(folder.error, "");
+    Game_Run first = Game_Run_Script(folder, "replay_first");
+    ASSERT_EQ(first.status, 0) << first.Log();
+    EXPECT_EQ(first.events.back(), "winmain 1") << first.Log();
+    Game_Run second = Game_Run_Script(folder, "replay_second");
+    ASSERT_EQ(second.status, 0) << first.Log() << second.Log();
+    EXPECT_EQ(second.events.back(), "winmain 1") << second.Log();
+
+    // The race retired after a while, its replay watched from the practice-over page, saved.
+    std::vector<Race_Line> races = races_of(first);
+    std::vector<Race_End> ends = ends_of(first);
+    ASSERT_EQ(races.size(), 2u) << first.Log();
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(races[0].type, RACE_TYPE_PRACTICE);
+    EXPECT_EQ(races[0].level, track_lookup[0]);
+    EXPECT_EQ(races[0].replay, 0);
+    EXPECT_EQ(races[1].replay, 1);
+    EXPECT_EQ(ends[0].quit, 0);
+    EXPECT_EQ(first.Events("page practice-over").size(), 2u) << first.Log();
+    EXPECT_EQ(after(first, "saved "), "A");
+    // After the restart the loaded replay is the same race as the one watched before, to the
+    // same end, bit for bit.
+    std::vector<Race_Line> replays = races_of(second);
+    ASSERT_EQ(replays.size(), 1u) << second.Log();
+    EXPECT_EQ(replays[0].replay, 1);
+    EXPECT_EQ(replays[0].level, races[0].level);
+    EXPECT_EQ(replays[0].cars, 20);
+    std::vector<std::string> watched = first.Events("race-end 2 "),
+                             loaded = second.Events("race-end 1 ");
+    ASSERT_EQ(watched.size(), 1u);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].substr(11), watched[0].substr(11));
+    EXPECT_GT(ends_of(second)[0].ticks, 300);
+    // The title comes back with the set-up made before the load, not the replay's.
+    EXPECT_EQ(after(second, "setup-before "), "mode 0 type 0 car 1 track 1 cars 20");
+    EXPECT_EQ(after(second, "setup-after "), after(second, "setup-before "));
+    EXPECT_EQ(second.Events("page title").size(), 1u);
+}
+
+TEST(Whole_Game, ATimeTrialBeatingTheRecordNamesItInTheFastestLaps) {
+    Game_Folder folder;
+    ASSERT_EQ(folder.error, "");
+    Game_Run run = Game_Run_Script(folder, "time_trial");
+    ASSERT_EQ(run.status, 0) << run.Log();
+    EXPECT_EQ(run.events.back(), "winmain 1") << run.Log();
+    std::vector<Race_Line> races = races_of(run);
+    ASSERT_EQ(races.size(), 1u) << run.Log();
+    EXPECT_EQ(races[0].type, RACE_TYPE_TIME_TRIALS);
+    EXPECT_EQ(races[0].level, track_lookup[TRIAL_TRACK]);
+    EXPECT_EQ(races[0].cars, 1);
+    // The stock record of the track, beaten on the way round.
+    std::vector<std::string> records = run.Events("record ");
+    ASSERT_EQ(records.size(), 2u) << run.Log();
+    EXPECT_EQ(records[0], "record Anon 0:26");
+    std::string best = after(run, "laps 3 best ");
+    EXPECT_LT(best, "0:26") << run.Log();
+    // The new record leads the track's table under the name typed, the old one second.
+    EXPECT_EQ(records[1], "record " + TRIAL_NAME + " " + best);
+    std::vector<std::string> table = run.Events("fastest 3 ");
+    ASSERT_EQ(table.size(), 2u) << run.Log();
+    EXPECT_EQ(table[0].rfind("fastest 3 0 " + TRIAL_NAME + " " + best + ":", 0), 0u) << table[0];
+    EXPECT_EQ(table[1], "fastest 3 1 Anon 0:26:00");
+    EXPECT_EQ(run.Events("page name").size(), 1u);
+    EXPECT_EQ(run.Events("page title").size(), 1u);
 }
 
 } // namespace
