@@ -47,14 +47,17 @@ void Two_Seasons() {
         if (season) Start_Next_Season_Stats();
         Season_Statistic& s = season_statistics[current_recording_season];
         for (i32 d = 0; d < STAT_DRIVERS; d++) {
-            std::snprintf(s.drivers[d].name, STAT_NAME_BYTES, "S%d Driver %d", season + 1, d);
+            std::snprintf(s.drivers[d].name, STAT_NAME_BYTES, "S%u Driver %u",
+                          (unsigned)(u8)(season + 1), (unsigned)(u8)d);
             s.drivers[d].wins = (i8)(d + season);
             s.drivers[d].kills = (i8)(10 * season + 1);
             s.drivers[d].wrecks = (i16)(season + 2);
-            std::snprintf(s.final_table[d], STAT_NAME_BYTES, "S%d Place %d", season + 1, d + 1);
+            std::snprintf(s.final_table[d], STAT_NAME_BYTES, "S%u Place %u",
+                          (unsigned)(u8)(season + 1), (unsigned)(u8)(d + 1));
         }
         for (i32 t = 0; t < STAT_TRACKS; t++) {
-            std::snprintf(s.tracks[t].winner, STAT_NAME_BYTES, "S%d Win %d", season + 1, t);
+            std::snprintf(s.tracks[t].winner, STAT_NAME_BYTES, "S%u Win %u",
+                          (unsigned)(u8)(season + 1), (unsigned)(u8)t);
             s.tracks[t].kills = (i16)(100 + t);
             s.tracks[t].wrecks = (i16)(season * 5);
         }
