@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libavformat-dev libavcodec-dev
   libswresample-dev libswscale-dev libavutil-dev libpng-dev libgtest-dev libgmock-dev
-  libbenchmark-dev clang xvfb xdotool libx11-dev)
+  libbenchmark-dev clang xvfb xdotool libx11-dev imagemagick)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
