@@ -1,12 +1,14 @@
 // Sound channels on the host's sound buffers, and CD audio from track files.
 #include "engine/sound/sound.h"
 #include "engine/system/debug.h"
+#include "engine/system/file.h"
 #include "host/host.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <unistd.h>
 
 // Idle until the first Sound_Init: no buffer, no sample, unlocked.
 SoundChannel sound_channels[NUM_SOUND_CHANNELS] = {{0, 0, 0, 256, -1, 0, 0, -10000},
@@ -328,13 +330,14 @@ static std::recursive_mutex cd_lock;
 static char cd_file[32]; // the track file last played, where a restart resumes
 static const char MUSIC_FOLDER[] = "music";
 
-// The file of a CD track: the first of the known kinds that exists.
+// The file of a CD track: the first of the known kinds that is there as a regular file.
 static i32 Track_File(u32 track, char* path, size_t size) {
     static const char* const kinds[] = {"ogg", "flac", "wav", "mp3"};
     for (const char* kind : kinds) {
         std::snprintf(path, size, "%s/track%02u.%s", MUSIC_FOLDER, track & 0xFF, kind);
-        if (std::FILE* f = std::fopen(path, "rb")) {
-            std::fclose(f);
+        int fd = Open_Regular_File(path);
+        if (fd >= 0) {
+            close(fd);
             return 1;
         }
     }

@@ -11,8 +11,12 @@
 #include "engine/system/system.h"
 #include "host/host.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 DirEntry dirbuf[DIR_ENTRIES];
 char dirfname[256];
@@ -54,12 +58,48 @@ static u32 read_u32(const u8* p) {
     return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
 }
 
+int Open_Regular_File(const char* name) {
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) {
+        // A socket cannot be opened at all.
+        int error = errno;
+        if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) return OPEN_NOT_REGULAR;
+        errno = error;
+        return -1;
+    }
+    if (fstat(fd, &st) != 0) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return OPEN_NOT_REGULAR;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+// Opens the archive for reading; one that is missing, or not a regular file, is fatal.
+static FILE* open_archive(const char* caption) {
+    int fd = Open_Regular_File(dirfname);
+    if (fd == OPEN_NOT_REGULAR) data_error(caption, dirfname, "not a regular file");
+    FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        if (fd >= 0) close(fd);
+        System_Error("FILE NOT FOUND:", dirfname, "system/file", __LINE__);
+    }
+    return f;
+}
+
 void Read_Directory(const char* name) {
     // A refused directory leaves no entries behind.
     std::memset(dirbuf, 0, sizeof dirbuf);
     std::snprintf(dirfname, sizeof dirfname, "%s", name);
-    FILE* f = std::fopen(dirfname, "rb");
-    if (!f) System_Error("FILE NOT FOUND:", dirfname, "system/file", __LINE__);
+    FILE* f = open_archive("Read_Directory:");
     std::fseek(f, 0, SEEK_END);
     long size = std::ftell(f);
     std::fseek(f, 0, SEEK_SET);
@@ -120,8 +160,7 @@ static void read_sectors(const char* caption, const LoadNode* node, u8* dest, i6
         if (node->length > capacity) data_error(caption, name, "does not fit in its buffer");
         if (bytes > capacity) bytes = capacity;
     }
-    FILE* f = std::fopen(dirfname, "rb");
-    if (!f) System_Error("FILE NOT FOUND:", dirfname, "system/file", __LINE__);
+    FILE* f = open_archive(caption);
     size_t got = 0;
     if (std::fseek(f, (long)node->start_sec * SECTOR_SIZE, SEEK_SET) == 0)
         got = std::fread(dest, 1, (size_t)bytes, f);
@@ -276,8 +315,10 @@ i32 Load_Font_Bank(u8* data, i32 length) {
 }
 
 u32 PC_Read_File(const char* name, void* dest) {
-    FILE* f = std::fopen(name, "rb");
+    int fd = Open_Regular_File(name);
+    FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (!f) {
+        if (fd >= 0) close(fd);
         Close_Application("PC_Read_File", name);
         Host_Exit(1);
     }

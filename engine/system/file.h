@@ -77,5 +77,11 @@ TextureHeader* Load_Textures(u8* data, TextureHeader* headers, i32 bytes);
 i32 Load_Cluts(u8* data, i32 length);
 i32 Load_Font_Bank(u8* data, i32 length);
 
+// Opens a host file for reading without waiting on it, so that a named pipe or a device in its
+// place cannot hold the program up, and only when it is a regular file: the descriptor (which
+// then blocks as usual), -1 when it cannot be opened (errno says why), or OPEN_NOT_REGULAR.
+constexpr int OPEN_NOT_REGULAR = -2;
+int Open_Regular_File(const char* name);
+
 u32 PC_Read_File(const char* name, void* dest);
 void PC_Write_File(const char* name, const void* data, i32 length);

@@ -11,6 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -18,16 +19,24 @@ namespace {
 constexpr size_t MAX_WAITING_SOUND = (size_t)MIXER_RATE * 10; // frames
 constexpr int MAX_SOUND_RATE = 384000;                        // Hz
 
+// Whether path is a regular file, asked without opening it: FFmpeg's own open would wait on a
+// named pipe and open a device.
+bool regular_file(const char* path) {
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 AVFormatContext* open_file(const char* path) {
     static int quiet = (av_log_set_level(AV_LOG_QUIET), 1);
     (void)quiet;
+    if (!regular_file(path)) return nullptr;
     AVFormatContext* fmt = nullptr;
     // Only plain files of the kinds the game plays: playlists and concat lists would make a
     // data file open other files or network addresses.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", "avi,ogg,flac,wav,mp3", 0);
-    int opened = path ? avformat_open_input(&fmt, path, nullptr, &options) : -1;
+    int opened = avformat_open_input(&fmt, path, nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) return nullptr;
     if (avformat_find_stream_info(fmt, nullptr) < 0) {

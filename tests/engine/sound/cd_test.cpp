@@ -2,12 +2,14 @@
 #include "engine/sound/sound.h"
 #include "engine/system/system.h"
 #include "host/headless/headless.h"
+#include "tests/support/child.h"
 #include "tools/mkdata/media_files.h"
 #include "tools/mkdata/sound_bank.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -105,6 +107,21 @@ TEST_F(CD, TrackKindsAndMissingTracks) {
     CD_Play(255, 0);
     EXPECT_EQ(CD_PlayFrom, 0u);
     EXPECT_EQ(CD_PlayTo, 1u);
+}
+
+// A track's file of the first kind that is a named pipe is passed over for the next kind.
+TEST_F(CD, APipeInPlaceOfATrackIsPassedOverWithoutWaiting) {
+    ASSERT_EQ(mkfifo("music/track08.ogg", 0600), 0);
+    ASSERT_EQ(Mkdata_Write_Track("music/track08.flac", 8, 1.0), "");
+    int result = Run_Child(
+        [this] {
+            CD_Play(7, 0);
+            Start_CD_Audio();
+            return calls().back() == "play music/track08.flac 0" && CD_Playing == 1 ? 0 : 1;
+        },
+        2000);
+    EXPECT_NE(result, CHILD_STILL_RUNNING) << "the track's open waited on the pipe";
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(CD, ClosedDeviceDoesNothing) {

@@ -2,10 +2,12 @@
 #include "engine/graphics/font.h"
 #include "engine/libs/gfx.h"
 #include "engine/system/mem.h"
+#include "tests/support/child.h"
 #include "tests/support/fatal.h"
 #include "tools/mkdata/archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
 #include <random>
@@ -229,6 +231,40 @@ TEST_F(Archive, DamagedArchivesAreFatal) {
     }
     std::string missing = temp_path("NO_SUCH_ARCHIVE");
     EXPECT_FATAL(Read_Directory(missing.c_str()), "FILE NOT FOUND:", missing);
+}
+
+TEST_F(Archive, APipeInPlaceOfTheArchiveIsFatalWithoutWaiting) {
+    for (bool after_directory : {false, true}) {
+        SCOPED_TRACE(after_directory ? "a load after the directory" : "the directory");
+        unlink(path.c_str());
+        if (after_directory) {
+            open({{"B", bytes(10, 2)}});
+            unlink(path.c_str());
+        }
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        const char* caption = after_directory ? "File_Load:" : "Read_Directory:";
+        int result = Run_Child(
+            [&] {
+                Fatal_Guard guard;
+                Headless_Clear_Message();
+                try {
+                    if (after_directory)
+                        File_Load("B", buffer);
+                    else
+                        Read_Directory(path.c_str());
+                } catch (const Fatal_Exit&) {
+                    return Headless_Message_Caption() == caption &&
+                                   Headless_Message_Text() == path + ": not a regular file"
+                               ? 0
+                               : 2;
+                }
+                return 1;
+            },
+            2000);
+        EXPECT_NE(result, CHILD_STILL_RUNNING) << "the open waited on the pipe";
+        EXPECT_EQ(result, 0);
+    }
+    unlink(path.c_str());
 }
 
 TEST_F(Archive, FilesLargerThanTheirBufferAreFatal) {

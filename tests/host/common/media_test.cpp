@@ -2,6 +2,7 @@
 #include "host/common/media.h"
 #include "host/common/mixer.h"
 #include "host/headless/headless.h"
+#include "tests/support/child.h"
 #include "tools/mkdata/media_files.h"
 #include "tools/mkdata/sound_bank.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -122,6 +124,23 @@ TEST_F(Media, FilesThatNameOtherFilesAreRefused) {
         EXPECT_EQ(Media_Duration_Ms(p.c_str()), 0u) << list[0];
         EXPECT_EQ(Media_Audio_Open(p.c_str(), 0), nullptr) << list[0];
         EXPECT_EQ(Media_Movie_Open(p.c_str()), nullptr) << list[0];
+    }
+}
+
+// A named pipe, or a device, in place of a track or a movie is not opened: FFmpeg's own open
+// would wait on the pipe.
+TEST_F(Media, PipesAndDevicesAreRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo((dir / "track02.ogg").c_str(), 0600), 0);
+    for (const std::string& p : {(dir / "track02.ogg").string(), std::string("/dev/zero")}) {
+        int result = Run_Child(
+            [&] {
+                if (Media_Duration_Ms(p.c_str()) != 0) return 1;
+                if (Media_Audio_Open(p.c_str(), 0)) return 2;
+                return Media_Movie_Open(p.c_str()) ? 3 : 0;
+            },
+            2000);
+        EXPECT_NE(result, CHILD_STILL_RUNNING) << p;
+        EXPECT_EQ(result, 0) << p;
     }
 }
 
