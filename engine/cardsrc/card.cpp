@@ -1,11 +1,15 @@
 // The memory-card file. The image is read once at start-up; every save and delete changes it in
 // memory and then writes it whole to a temporary file beside the card, flushes that to disk and
 // renames it over the card, so the file on disk is always a whole card, the old one or the new
-// one. A "SaveGames" that is a symbolic link is written through to the file it leads to. A file
-// that cannot be a card is kept under the next free backup name before an empty card takes its
-// place. A write that fails undoes the change in memory and turns saving off; whenever saving is
-// off, one line on standard error says why.
+// one, with the old one's permissions. A "SaveGames" that is a symbolic link is written through
+// to the file it leads to. Start-up removes a temporary file that a killed save left. A card
+// with damaged directory entries keeps its sound ones in place; a file that cannot be a card is
+// replaced by an empty card; either way the file as it was is kept under the next free backup
+// name. A write that fails undoes the change in memory and says so on standard error; the next
+// save tries again. Start-up turns saving off when the card cannot be read or replaced; what it
+// found is said once on standard error and kept for the screens in card_notice.
 #include "engine/cardsrc/card.h"
+#include "engine/system/file.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -17,6 +21,7 @@
 
 MemoryCardImage memory_card_file;
 CardData card_data;
+char card_notice[2][CARD_NOTICE_SIZE];
 
 static const char* const CARD_FILE = "SaveGames";
 static const u16 SAVE_TAG_CONFIG = 0x1010;
@@ -32,19 +37,8 @@ static char card_folder[CARD_PATH_SIZE];
 static i32 card_file_open = 0;
 // 1 once the line saying that saving is off has been written.
 static i32 saving_off_told = 0;
-
-// Turns saving off; the first time, standard error says why.
-static void Saving_Off(const char* format, ...) {
-    card_file_open = 0;
-    if (saving_off_told) return;
-    saving_off_told = 1;
-    char why[CARD_PATH_SIZE + 256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(why, sizeof why, format, args);
-    va_end(args);
-    std::fprintf(stderr, "%s: saving is off\n", why);
-}
+// The permissions of the card as start-up found it, for a card written in its place; -1 none.
+static i32 card_mode = -1;
 
 // Copies at most size - 1 characters of src and fills the rest of the field with NULs.
 static void Cut_Name(char* field, u32 size, const char* src) {
@@ -53,6 +47,29 @@ static void Cut_Name(char* field, u32 size, const char* src) {
         field[i] = src[i];
     for (; i < size; i++)
         field[i] = 0;
+}
+
+// The lines of card_notice, each cut to its field.
+static void Set_Notice(const char* first, const char* second) {
+    Cut_Name(card_notice[0], sizeof card_notice[0], first);
+    Cut_Name(card_notice[1], sizeof card_notice[1], second);
+}
+
+// Turns saving off, telling the player the reason in short; the first time, standard error
+// says why in full.
+static void Saving_Off(const char* reason, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+static void Saving_Off(const char* reason, const char* format, ...) {
+    card_file_open = 0;
+    Set_Notice("Saving is off", reason);
+    if (saving_off_told) return;
+    saving_off_told = 1;
+    char why[CARD_PATH_SIZE + 256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(why, sizeof why, format, args);
+    va_end(args);
+    std::fprintf(stderr, "%s: saving is off\n", why);
 }
 
 // Whether a directory entry holds this name, as a save of it would have stored it.
@@ -127,9 +144,14 @@ static i32 Write_All(int fd, const u8* data, size_t length) {
 // Writes the whole image through the temporary file. 1 when the card now holds it; else 0 with
 // errno telling why.
 static i32 Write_Image() {
-    int fd = open(card_temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The new card takes the permissions of the one it replaces.
+    i32 mode = card_mode;
+    struct stat st;
+    if (stat(card_path, &st) == 0 && S_ISREG(st.st_mode)) mode = (i32)(st.st_mode & 0777);
+    int fd = open(card_temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode < 0 ? 0666 : 0600);
     if (fd < 0) return 0;
-    i32 ok = Write_All(fd, (const u8*)&memory_card_file, sizeof memory_card_file);
+    i32 ok = mode < 0 || fchmod(fd, (mode_t)mode) == 0;
+    ok = ok && Write_All(fd, (const u8*)&memory_card_file, sizeof memory_card_file);
     if (ok && fsync(fd) != 0) ok = 0;
     int error = errno;
     if (close(fd) != 0 && ok) ok = 0, error = errno;
@@ -148,8 +170,10 @@ static i32 Write_Image() {
     return 1;
 }
 
-// What is wrong with the image last refused by Card_Take_Image, as said of the file.
-static char refusal[96];
+// What is wrong with the image last refused or mended by Card_Take_Image, as said of the file.
+static char refusal[128];
+// How many entries the last image taken had to have freed.
+static i32 damaged_entries = 0;
 
 i32 Card_Take_Image(const u8* data, u32 length) {
     std::memset(&memory_card_file, 0, sizeof memory_card_file);
@@ -157,19 +181,36 @@ i32 Card_Take_Image(const u8* data, u32 length) {
         std::snprintf(refusal, sizeof refusal, "was %u bytes", length);
         return 0;
     }
-    // A block's entry is free (0) or used (1); entry 15 has no block and is never read.
-    for (i32 i = 0; i < CARD_BLOCKS; i++) {
-        i32 in_use;
-        std::memcpy(&in_use, data + i * sizeof(CardDirEntry), sizeof in_use);
-        if (in_use != 0 && in_use != 1) {
-            std::snprintf(refusal, sizeof refusal, "has directory entry %d marked %d", i, in_use);
-            return 0;
-        }
-    }
     std::memcpy(&memory_card_file, data, sizeof memory_card_file);
     for (CardDirEntry& entry : memory_card_file.dir)
         entry.filename[sizeof entry.filename - 1] = 0;
-    return 1;
+    // A block's entry is free (0) or used (1); entry 15 has no block and is never read.
+    i32 damaged = 0, first = -1;
+    for (i32 i = 0; i < CARD_BLOCKS; i++) {
+        CardDirEntry& entry = memory_card_file.dir[i];
+        if (entry.in_use == 0 || entry.in_use == 1) continue;
+        if (damaged++ == 0) {
+            first = i;
+            std::snprintf(refusal, sizeof refusal, "has directory entry %d marked %d", (int)i,
+                          (int)entry.in_use);
+        }
+        entry.in_use = 0;
+        Cut_Name(entry.filename, sizeof entry.filename, "");
+    }
+    if (damaged == CARD_BLOCKS) {
+        std::memset(&memory_card_file, 0, sizeof memory_card_file);
+        std::snprintf(refusal, sizeof refusal, "has no sound directory entry");
+        return 0;
+    }
+    if (damaged > 1) {
+        i32 in_use;
+        std::memcpy(&in_use, data + first * sizeof(CardDirEntry), sizeof in_use);
+        std::snprintf(refusal, sizeof refusal,
+                      "has %d damaged directory entries (the first, entry %d, marked %d)",
+                      (int)damaged, (int)first, (int)in_use);
+    }
+    damaged_entries = damaged;
+    return damaged ? 2 : 1;
 }
 
 // Reads the card file into the image. -1 when it cannot be read, else Card_Take_Image's result.
@@ -177,10 +218,7 @@ static i32 Read_Card(int fd) {
     static u8 buffer[CARD_IMAGE_SIZE + 1];
     struct stat st;
     if (fstat(fd, &st) != 0) return -1;
-    if (!S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        return -1;
-    }
+    card_mode = (i32)(st.st_mode & 0777);
     u32 got = 0;
     while (got < sizeof buffer) {
         ssize_t n = read(fd, buffer + got, sizeof buffer - got);
@@ -196,8 +234,10 @@ static i32 Read_Card(int fd) {
     return taken;
 }
 
-// Moves the card file aside under the first free name of card.bak, card.bak.1, card.bak.2, ...
-// into backup. 0, with errno set, when it cannot.
+// Keeps the card file as it is under the first free name of card.bak, card.bak.1, card.bak.2,
+// ... into backup: a second name of the same file, so that the card stays whole until its
+// replacement is written, or where the file system has no second names, the file moved aside.
+// 0, with errno set, when it cannot.
 static i32 Keep_Backup(char* backup, u32 size) {
     for (u32 n = 0; n < 100000; n++) {
         i32 length = n ? std::snprintf(backup, size, "%s.bak.%u", card_path, n)
@@ -206,6 +246,8 @@ static i32 Keep_Backup(char* backup, u32 size) {
             errno = ENAMETOOLONG;
             return 0;
         }
+        if (link(card_path, backup) == 0) return 1;
+        if (errno == EEXIST) continue;
         struct stat st;
         if (lstat(backup, &st) == 0) continue;
         if (errno != ENOENT) return 0;
@@ -215,25 +257,78 @@ static i32 Keep_Backup(char* backup, u32 size) {
     return 0;
 }
 
+// The last part of a path.
+static const char* Base_Name(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// A file that is not a card, or a card whose damaged entries were freed (mended): the file as
+// it was is kept as a backup, then the image in memory, empty or mended, takes its place.
+static void Replace_Card(i32 mended) {
+    char backup[CARD_PATH_SIZE + 16];
+    const char* what = mended ? "" : ", not a memory card,";
+    if (!Keep_Backup(backup, sizeof backup)) {
+        Saving_Off("Cannot keep backup", "%s %s%s and cannot be kept as a backup (%s)", card_path,
+                   refusal, what, std::strerror(errno));
+        return;
+    }
+    if (mended)
+        std::fprintf(stderr, "%s %s: freed, the card as it was kept as %s\n", card_path, refusal,
+                     backup);
+    else
+        std::fprintf(stderr, "%s %s, not a memory card: kept as %s\n", card_path, refusal, backup);
+    char first[CARD_NOTICE_SIZE], second[CARD_NOTICE_SIZE + CARD_PATH_SIZE];
+    if (!mended)
+        std::snprintf(first, sizeof first, "Damaged card reset");
+    else
+        std::snprintf(first, sizeof first, "Freed %d bad save%s", (int)damaged_entries,
+                      damaged_entries == 1 ? "" : "s");
+    std::snprintf(second, sizeof second, "Old: %s", Base_Name(backup));
+    Set_Notice(first, second);
+    if (!Write_Image()) {
+        Saving_Off("Cannot write card", "%s cannot be written (%s)", card_path,
+                   std::strerror(errno));
+        return;
+    }
+    card_file_open = 1;
+}
+
+// Removes the temporary file of a save that was killed before it could rename it.
+static void Remove_Temp() {
+    struct stat st;
+    if (lstat(card_temp, &st) == 0 && S_ISREG(st.st_mode)) unlink(card_temp);
+}
+
 void InitCardSystem() {
     card_file_open = 0;
+    card_mode = -1;
     std::memset(&memory_card_file, 0, sizeof memory_card_file);
     if (!Resolve_Card()) {
-        Saving_Off("%s cannot be followed to a file (%s)", CARD_FILE, std::strerror(errno));
+        Saving_Off("Card link is broken", "%s cannot be followed to a file (%s)", CARD_FILE,
+                   std::strerror(errno));
         return;
     }
+    Remove_Temp();
+    // Neither a folder nor a pipe or device is opened, let alone read as a card.
     struct stat st;
     if (stat(card_path, &st) == 0 && S_ISDIR(st.st_mode)) {
-        Saving_Off("%s is a folder, not a memory card", card_path);
+        Saving_Off("Card is a folder", "%s is a folder, not a memory card", card_path);
         return;
     }
-    int fd = open(card_path, O_RDONLY | O_CLOEXEC);
+    int fd = Open_Regular_File(card_path);
+    if (fd == OPEN_NOT_REGULAR) {
+        Saving_Off("Card is not a file", "%s is not a regular file", card_path);
+        return;
+    }
     if (fd < 0) {
         // Only a missing card is created; one that is there but cannot be read is left alone.
         if (errno != ENOENT)
-            Saving_Off("%s cannot be read (%s)", card_path, std::strerror(errno));
+            Saving_Off("Card cannot be read", "%s cannot be read (%s)", card_path,
+                       std::strerror(errno));
         else if (!Write_Image())
-            Saving_Off("%s cannot be created (%s)", card_path, std::strerror(errno));
+            Saving_Off("Cannot make a card", "%s cannot be created (%s)", card_path,
+                       std::strerror(errno));
         else
             card_file_open = 1;
         return;
@@ -242,40 +337,43 @@ void InitCardSystem() {
     int error = errno;
     close(fd);
     if (taken < 0) {
-        Saving_Off("%s cannot be read (%s)", card_path, std::strerror(error));
+        Saving_Off("Card cannot be read", "%s cannot be read (%s)", card_path,
+                   std::strerror(error));
         return;
     }
     // Saves replace the card through its folder; the card's own permission is honoured too.
     if (faccessat(AT_FDCWD, card_folder, W_OK | X_OK, AT_EACCESS) != 0) {
-        Saving_Off("the folder of %s is read-only (%s)", card_path, std::strerror(errno));
+        Saving_Off("Folder is read-only", "the folder of %s is read-only (%s)", card_path,
+                   std::strerror(errno));
         return;
     }
     if (faccessat(AT_FDCWD, card_path, W_OK, AT_EACCESS) != 0) {
-        Saving_Off("%s is read-only (%s)", card_path, std::strerror(errno));
+        Saving_Off("Card is read-only", "%s is read-only (%s)", card_path, std::strerror(errno));
         return;
     }
     if (taken == 1) {
         card_file_open = 1;
         return;
     }
-    // Not a card image: keep it aside before an empty card takes its place.
-    char backup[CARD_PATH_SIZE + 16];
-    if (!Keep_Backup(backup, sizeof backup)) {
-        Saving_Off("%s %s, not a memory card, and cannot be kept as a backup (%s)", card_path,
-                   refusal, std::strerror(errno));
-        return;
-    }
-    std::printf("%s %s, not a memory card: kept as %s\n", card_path, refusal, backup);
-    if (!Write_Image()) {
-        Saving_Off("%s cannot be written (%s)", card_path, std::strerror(errno));
-        return;
-    }
-    card_file_open = 1;
+    Replace_Card(taken == 2);
 }
 
 void CloseCardSystem() {
     card_file_open = 0;
     saving_off_told = 0;
+    card_mode = -1;
+    Set_Notice("", "");
+}
+
+i32 Card_Saving_On() {
+    return card_file_open;
+}
+
+// Writes the card; a failure is said on standard error, and saving stays on for the next try.
+static i32 Write_Card() {
+    if (Write_Image()) return 1;
+    std::fprintf(stderr, "%s cannot be written (%s)\n", card_path, std::strerror(errno));
+    return 0;
 }
 
 // Puts a file in block i and writes the card; a failed write undoes the change in memory.
@@ -287,8 +385,7 @@ static i32 Write_File(i32 i, char* name, u8* data) {
     entry.in_use = 1;
     Cut_Name(entry.filename, sizeof entry.filename, name);
     std::memcpy(memory_card_file.block[i], data, CARD_BLOCK_SIZE);
-    if (Write_Image()) return 1;
-    Saving_Off("%s cannot be written (%s)", card_path, std::strerror(errno));
+    if (Write_Card()) return 1;
     entry = old_entry;
     std::memcpy(memory_card_file.block[i], old_block, CARD_BLOCK_SIZE);
     return 0;
@@ -309,8 +406,7 @@ i32 DeleteFileMC(char* name, i32) {
         CardDirEntry old_entry = entry;
         entry.in_use = 0;
         Cut_Name(entry.filename, sizeof entry.filename, "");
-        if (Write_Image()) return 1;
-        Saving_Off("%s cannot be written (%s)", card_path, std::strerror(errno));
+        if (Write_Card()) return 1;
         entry = old_entry;
         return 0;
     }
@@ -384,8 +480,7 @@ i32 DupFileCheck(i32, char* name, i32 block) {
 }
 
 void Update_Memory_Card_File() {
-    if (card_file_open && !Write_Image())
-        Saving_Off("%s cannot be written (%s)", card_path, std::strerror(errno));
+    if (card_file_open) Write_Card();
 }
 
 i32 ReplaceCardFile(i32 block, char* name, u8* data) {

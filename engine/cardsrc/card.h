@@ -54,10 +54,21 @@ i32 Find_Config(i32 unused);
 i32 DupFileCheck(i32 unused, char* name, i32 block);
 void Update_Memory_Card_File();
 
-// Takes a card image read from outside into memory_card_file: 0 (and an empty card) when it
-// cannot be a card, being not CARD_IMAGE_SIZE bytes long or with a block's in-use flag other
-// than 0 or 1. Every name is cut to its field so that it ends in a NUL.
+// Takes a card image read from outside into memory_card_file. 0 (and an empty card) when it
+// cannot be a card: not CARD_IMAGE_SIZE bytes long, or no block's entry with an in-use flag of
+// 0 or 1. Else 1 when every entry is sound, or 2 when some were not: each entry whose flag is
+// neither is freed as a delete frees it, and the others stay in place. Every name is cut to its
+// field so that it ends in a NUL.
 i32 Card_Take_Image(const u8* data, u32 length);
+
+// What start-up found wrong with the card, for the player: two short lines of plain text for
+// the file manager's message box (saving off and why, a damaged card replaced or damaged
+// entries freed, with the backup's name); both empty when the card was sound. Kept from the
+// InitCardSystem that found it to CloseCardSystem.
+constexpr i32 CARD_NOTICE_SIZE = 40;
+extern char card_notice[2][CARD_NOTICE_SIZE];
+// 1 while saves can be written; 0 once start-up has turned saving off.
+i32 Card_Saving_On();
 
 // The block that holds listed file k: the k-th used directory entry, or -1.
 i32 Listed_Block(i32 k);

@@ -293,6 +293,36 @@ i32 Card_Confirm(i32 n, i32) {
     return yes;
 }
 
+void Card_Notice(Screen_Text* page_texts) {
+    if (!card_notice[0][0] && !card_notice[1][0]) return;
+    static char lines[2][2 * CARD_NOTICE_SIZE + 16];
+    for (i32 k = 0; k < 2; k++) {
+        char escaped[2 * CARD_NOTICE_SIZE + 1];
+        Escape_Print_Text(escaped, sizeof escaped, card_notice[k]);
+        std::snprintf(lines[k], sizeof lines[k], "%%R%%JC%%T/%s", escaped);
+    }
+    card_texts[CARD_TEXT_DIALOG1].x = 0;
+    card_texts[CARD_TEXT_DIALOG1].y = -13;
+    card_texts[CARD_TEXT_DIALOG1].text = lines[0];
+    card_texts[CARD_TEXT_DIALOG2].text = lines[1];
+    // Over the title the file manager has not set its dialogs up yet.
+    place_dialogs();
+    // The dialog lines end the file manager's texts; over another page they follow its own.
+    bool own_page = page_texts == card_texts;
+    Setup_Screen_Text(page_texts);
+    if (!own_page) Print_Screen_Text(&card_texts[CARD_TEXT_DIALOG1]);
+    for (i32 k = 0; k < CARD_NOTICE_FRAMES; k++) {
+        if (frame_keys() & (PAD_CROSS | PAD_TRIANGLE)) break;
+        link_dialog(2, CARD_DIALOG_BOX);
+        if (own_page)
+            draw_frame();
+        else
+            Option_Draw_Frame();
+    }
+    card_texts[CARD_TEXT_DIALOG1].text = card_texts[CARD_TEXT_DIALOG2].text = "";
+    Setup_Screen_Text(page_texts);
+}
+
 // ---- The name entry ----
 
 static void show_name(const char* name) {
@@ -509,6 +539,8 @@ i32 LoadSave(i32 mode, void* buffer) {
     Setup_Screen_Lines(card_lines);
     Rotate_Slab_On(nullptr);
     InitCardBlocks(0);
+    // Saves cannot be written: the page says why before anything is chosen.
+    if (!Card_Saving_On()) Card_Notice(card_texts);
     for (;;) {
         u16 k = frame_keys();
         if (k & (PAD_LEFT | PAD_RIGHT)) {

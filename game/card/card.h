@@ -82,4 +82,9 @@ void Card_Error(i32 n);
 void Card_Message(i32 n);
 // 1 yes, 0 no.
 i32 Card_Confirm(i32 n, i32 port);
+// What start-up found wrong with the card (card_notice), over the page on screen whose texts
+// are given: in the message box, in the dialog lines' fonts, until cross or triangle is pressed
+// or for CARD_NOTICE_FRAMES frames. Nothing when start-up found the card sound.
+constexpr i32 CARD_NOTICE_FRAMES = 250;
+void Card_Notice(Screen_Text* page_texts);
 void Card_Button_Pressed(i32 frames);

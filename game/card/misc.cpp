@@ -280,7 +280,7 @@ i32 Check_Card_Record(const u8* block) {
     case SAVE_TAG_REPLAY:
         return replay_record_fits(block);
     default:
-        return 1;
+        return 0;
     }
 }
 

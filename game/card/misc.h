@@ -77,10 +77,11 @@ void Unpack_Game_Data(const u8* record);
 // Writes the replay globals of the last race into a replay record.
 void Pack_Replay_Data(u8* record);
 
-// Whether a block read from the card holds a record the game can take: every field in its
-// range, every name ending inside its field in characters of the name grids, a league table
-// holding each division and place once, a replay of a race level with a script inside its
-// area and a grid of every car once. A block of no known tag passes: nothing acts on it.
+// Whether a block read from the card holds a record the game can take: a tag of the game's
+// records, every field in its range, every name ending inside its field in characters of the
+// name grids, a league table holding each division and place once, a replay of a race level
+// with a script inside its area and a grid of every car once. The record format has no
+// checksum: a record damaged within these ranges passes as it stands.
 i32 Check_Card_Record(const u8* block);
 
 i32 Save_Config();

@@ -51,6 +51,10 @@ void Setup_Screen_Polys(Screen_Poly* table) {
 
 void Setup_Screen_Text(Screen_Text* table) {
     Print_Reset();
+    Print_Screen_Text(table);
+}
+
+void Print_Screen_Text(Screen_Text* table) {
     for (Screen_Text* t = table; t->text; t++) {
         Print_Font(t->font);
         Print_Ink(&t->colour);

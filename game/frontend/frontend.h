@@ -107,6 +107,8 @@ extern i32 restart_cd_audio;
 
 void Setup_Screen_Polys(Screen_Poly* table);
 void Setup_Screen_Text(Screen_Text* table);
+// Prints a table's texts after those already set up.
+void Print_Screen_Text(Screen_Text* table);
 void Setup_Screen_Lines(Screen_Line* table);
 void Draw_Screen_Polys();
 void Draw_Screen_Lines();

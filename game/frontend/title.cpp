@@ -5,6 +5,7 @@
 #include "engine/padstuff/p_remap.h"
 #include "engine/sound/sound.h"
 #include "engine/system/debug.h"
+#include "game/card/card.h"
 #include "game/card/misc.h"
 #include "game/frontend/cdaudio.h"
 #include "game/frontend/config.h"
@@ -350,5 +351,7 @@ void Front_End() {
     page.n = 0;
     idle_count = TITLE_IDLE_FRAMES;
     Option_Enter_Music(&page, MUSIC_TITLE);
+    // What start-up found wrong with the card is said once, on the first title page.
+    Card_Notice(title_texts);
     Option_Run(&page);
 }

@@ -299,6 +299,8 @@ TEST_F(Saves, DamagedBlocksAreRefusedChangingNothing) {
         {"replay season", true, field(12, 4)},
         {"replay race type", true, field(10, 5)},
         {"replay race mode", true, field(8, 3)},
+        {"league tag with a bit flipped", false, [](u8* r) { r[0] ^= 0x10; }},
+        {"replay tag with a bit flipped", true, [](u8* r) { r[1] ^= 0x80; }},
     };
     Championship_State();
     Replay_State();

@@ -1,5 +1,7 @@
 // Whole-game scripts: the program from its entry to its own end, one process per run.
 #include "tests/game/whole_game.h"
+#include "engine/cardsrc/card.h"
+#include "engine/graphics/font.h"
 #include "game/card/card.h"
 #include "game/frontend/fastlaps.h"
 #include "game/frontend/info.h"
@@ -15,7 +17,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -432,6 +437,51 @@ void Time_Trial() {
 }
 const Game_Script_Entry time_trial("time_trial", Time_Trial);
 
+// The card's start-up notice, read back from what the page on screen prints: on the title
+// page, and on the file manager's while saving is off. Each page's printed text is written as
+// an event whenever it changes: "printed title ..." or "printed card ...". Once the notice has
+// gone by itself the script moves on: with saving off to the file manager and back, then the
+// quit dialog.
+bool notice_printed() {
+    const std::string printed(i_text, (size_t)text_offset);
+    return printed.find("Saving is off") != std::string::npos ||
+           printed.find("bad save") != std::string::npos;
+}
+
+void Card_Notice_Script() {
+    static i32 step = 0;
+    static std::string last, seen_on;
+    const char* page = screen_poly_list == title_polys  ? "title"
+                       : screen_poly_list == card_polys ? "card"
+                                                        : nullptr;
+    if (!page || Game_In_Race()) return;
+    std::string printed = std::string(page) + " " + std::string(i_text, (size_t)text_offset);
+    if (printed != last) Game_Event("printed %s", printed.c_str());
+    last = printed;
+    if (notice_printed()) {
+        seen_on = page;
+        return;
+    }
+    if (Game_Menu_Keys_Pending() || seen_on != page) return;
+    if (step == 0 && seen_on == "title") {
+        if (Card_Saving_On()) {
+            quit_dialog_yes();
+            step = 3;
+        } else {
+            keys_here({GK_RIGHT, GK_RIGHT, GK_RIGHT, GK_RETURN});
+            step = 1;
+        }
+    } else if (step == 1 && seen_on == "card") {
+        keys_here({GK_ESCAPE});
+        seen_on = "title"; // the title comes back without the notice
+        step = 2;
+    } else if (step == 2 && seen_on == "title") {
+        quit_dialog_yes();
+        step = 3;
+    }
+}
+const Game_Script_Entry card_notice_script("card_notice", Card_Notice_Script);
+
 struct Race_Line {
     i32 n, level, demo, type, mode, replay, cars;
 };
@@ -662,6 +712,66 @@ TEST(Whole_Game, ATimeTrialBeatingTheRecordNamesItInTheFastestLaps) {
     EXPECT_EQ(table[1], "fastest 3 1 Anon 0:26:00");
     EXPECT_EQ(run.Events("page name").size(), 1u);
     EXPECT_EQ(run.Events("page title").size(), 1u);
+}
+
+// The card's trouble at start-up on the title page, from a card with a damaged entry among
+// three saves (saving stays on) and from a named pipe in the card's place (saving is off, and
+// the file manager says so too).
+TEST(Whole_Game, TheCardsStartUpTroubleIsSaidOnceOnTheTitlePage) {
+    struct Case {
+        const char* what;
+        bool pipe;
+        const char* lines[2];
+    };
+    const Case cases[] = {
+        {"damaged entry", false, {"Freed 1 bad save", "Old: SaveGames.bak"}},
+        {"pipe", true, {"Saving is off", "Card is not a file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game_Folder folder;
+        ASSERT_EQ(folder.error, "");
+        const std::string card = folder.path + "/SaveGames";
+        std::vector<char> old(CARD_IMAGE_SIZE, 0);
+        MemoryCardImage* image = (MemoryCardImage*)old.data();
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(card.c_str(), 0600), 0);
+        } else {
+            for (i32 i : {0, 6, 9}) {
+                image->dir[i].in_use = 1;
+                std::snprintf(image->dir[i].filename, sizeof image->dir[i].filename, "S%d", i);
+            }
+            image->dir[3].in_use = 7;
+            std::ofstream(card, std::ios::binary).write(old.data(), (std::streamsize)old.size());
+        }
+        Game_Run run = Game_Run_Script(folder, "card_notice");
+        ASSERT_EQ(run.status, 0) << run.Log();
+        EXPECT_EQ(run.events.back(), "winmain 1") << run.Log();
+        // Said once on each page where it belongs, both lines in the one box.
+        for (const char* page : {"printed title ", "printed card "}) {
+            std::vector<std::string> with;
+            for (const std::string& e : run.Events(page))
+                if (e.find(c.lines[0]) != std::string::npos) with.push_back(e);
+            bool expected = page[8] == 't' || c.pipe;
+            ASSERT_EQ(with.size(), expected ? 1u : 0u) << page << run.Log();
+            if (expected) {
+                EXPECT_NE(with[0].find(c.lines[1]), std::string::npos) << with[0];
+            }
+        }
+        if (c.pipe) continue;
+        // The card as it was is the backup; the three saves stay in their blocks.
+        std::ifstream in(folder.path + "/SaveGames.bak", std::ios::binary);
+        EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), old);
+        std::ifstream now_in(card, std::ios::binary);
+        std::vector<char> now(std::istreambuf_iterator<char>(now_in), {});
+        ASSERT_EQ(now.size(), old.size());
+        const MemoryCardImage* mended = (const MemoryCardImage*)now.data();
+        for (i32 i = 0; i < CARD_BLOCKS; i++) {
+            bool save = i == 0 || i == 6 || i == 9;
+            EXPECT_EQ(mended->dir[i].in_use, save ? 1 : 0) << i;
+        }
+        EXPECT_STREQ(mended->dir[9].filename, "S9");
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/cardsrc/card.h"
+#include "tests/support/child.h"
 
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -8,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -92,11 +95,13 @@ TEST_F(Card, CardOfTheWrongSizeIsKeptAsBackupAndReplacedByAnEmptyCard) {
         olds.push_back(old);
         write_file("SaveGames", old);
         std::string backup = backup_name((int)olds.size() - 1);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         InitCardSystem();
-        std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out, "SaveGames was " + std::to_string(size) +
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "SaveGames was " + std::to_string(size) +
                            " bytes, not a memory card: kept as " + backup + "\n");
+        EXPECT_STREQ(card_notice[0], "Damaged card reset");
+        EXPECT_EQ(std::string(card_notice[1]), "Old: " + backup);
         EXPECT_EQ(read_file("SaveGames"), Bytes(CARD_IMAGE_SIZE, 0)) << size;
         EXPECT_EQ(save("NEXT", Block(0x1010, 2)), 1) << size;
         expect_written();
@@ -107,49 +112,126 @@ TEST_F(Card, CardOfTheWrongSizeIsKeptAsBackupAndReplacedByAnEmptyCard) {
     EXPECT_FALSE(fs::exists(backup_name((int)olds.size())));
 }
 
-TEST_F(Card, CardWhoseDirectoryCannotBeACardsIsKeptAsBackup) {
+// A card holding three saves (blocks 1, 4 and 14) whose other entries are free.
+MemoryCardImage three_saves() {
+    MemoryCardImage image;
+    std::memset(&image, 0, sizeof image);
+    const char* names[3] = {"ONE", "TWO", "THREE"};
+    const int blocks[3] = {1, 4, 14};
+    for (int k = 0; k < 3; k++) {
+        image.dir[blocks[k]].in_use = 1;
+        std::strcpy(image.dir[blocks[k]].filename, names[k]);
+        std::memset(image.block[blocks[k]], 0x40 + k, CARD_BLOCK_SIZE);
+    }
+    return image;
+}
+
+Bytes bytes_of(const MemoryCardImage& image) {
+    const u8* p = (const u8*)&image;
+    return Bytes(p, p + sizeof image);
+}
+
+TEST_F(Card, DamagedEntriesAreFreedAndTheSoundSavesStayLoadableInPlace) {
     struct Case {
-        int entry;
-        i32 in_use;
+        std::vector<std::pair<int, i32>> damage; // entry, in-use word
+        const char* err;
+        const char* notice;
     };
-    const Case cases[] = {{2, 7}, {14, -1}, {0, 0x100}, {0, 2}};
+    const Case cases[] = {
+        {{{5, 7}},
+         "SaveGames has directory entry 5 marked 7: freed, the card as it was kept as "
+         "SaveGames.bak\n",
+         "Freed 1 bad save"},
+        {{{0, -1}}, "SaveGames has directory entry 0 marked -1", "Freed 1 bad save"},
+        {{{3, 0x100}, {9, 2}},
+         "SaveGames has 2 damaged directory entries (the first, entry 3, marked 256)",
+         "Freed 2 bad saves"},
+    };
     int n = 0;
     for (const Case& c : cases) {
-        MemoryCardImage image;
-        std::memset(&image, 0, sizeof image);
-        image.dir[1].in_use = 1;
-        std::strcpy(image.dir[1].filename, "KEPT");
-        std::memset(image.block[1], 0x44, CARD_BLOCK_SIZE);
-        image.dir[c.entry].in_use = c.in_use;
-        const u8* p = (const u8*)&image;
-        Bytes old(p, p + sizeof image);
+        SCOPED_TRACE(c.err);
+        CloseCardSystem();
+        MemoryCardImage image = three_saves();
+        std::strcpy(image.dir[2].filename, "FREE"); // a free entry's name is left alone
+        for (auto [entry, word] : c.damage) {
+            image.dir[entry].in_use = word;
+            std::strcpy(image.dir[entry].filename, "BAD");
+        }
+        Bytes old = bytes_of(image);
         write_file("SaveGames", old);
-        testing::internal::CaptureStdout();
+        chmod("SaveGames", 0600);
+        testing::internal::CaptureStderr();
         InitCardSystem();
-        std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out, "SaveGames has directory entry " + std::to_string(c.entry) + " marked " +
-                           std::to_string(c.in_use) + ", not a memory card: kept as " +
-                           backup_name(n) + "\n");
-        EXPECT_EQ(read_file(backup_name(n).c_str()), old) << c.entry;
-        EXPECT_EQ(read_file("SaveGames"), Bytes(CARD_IMAGE_SIZE, 0)) << c.entry;
-        EXPECT_EQ(image_bytes(), Bytes(CARD_IMAGE_SIZE, 0)) << c.entry;
-        EXPECT_EQ(save("NEW", Block(0x1010, 3)), 1);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind(c.err, 0), 0u) << err;
+        EXPECT_STREQ(card_notice[0], c.notice);
+        EXPECT_EQ(std::string(card_notice[1]), "Old: " + backup_name(n));
+        EXPECT_EQ(Card_Saving_On(), 1);
+        // The card as it was, byte for byte, and the mended card in its place with its
+        // permissions.
+        EXPECT_EQ(read_file(backup_name(n).c_str()), old);
         expect_written();
+        struct stat st;
+        ASSERT_EQ(stat("SaveGames", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        // Only the damaged entries changed, freed as a delete frees them; the three saves load
+        // from their own blocks.
+        MemoryCardImage mended = image;
+        for (auto [entry, word] : c.damage) {
+            mended.dir[entry].in_use = 0;
+            std::memset(mended.dir[entry].filename, 0, sizeof mended.dir[entry].filename);
+        }
+        EXPECT_EQ(image_bytes(), bytes_of(mended));
+        u8 dest[CARD_BLOCK_SIZE];
+        const char* names[3] = {"ONE", "TWO", "THREE"};
+        for (int k = 0; k < 3; k++) {
+            ASSERT_EQ(LoadCardFile((char*)names[k], 0, dest), 1) << names[k];
+            EXPECT_EQ(dest[100], 0x40 + k) << names[k];
+        }
+        EXPECT_EQ(LoadCardFile((char*)"BAD", 0, dest), 0);
+        LoadCardFiles(0);
+        EXPECT_STREQ(card_data.slots[2].gamename, "THREE");
+        EXPECT_EQ(card_data.slots[3].filetype, 0);
+        // A restart takes the mended card as it is.
+        testing::internal::CaptureStderr();
+        InitCardSystem();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(fs::exists(backup_name(n + 1)));
         n++;
     }
-    // Flags of 0 and 1 make a card, whatever the entry without a block holds.
-    MemoryCardImage image;
+}
+
+TEST_F(Card, ACardWithoutASoundEntryIsReplacedWhole) {
+    MemoryCardImage image = three_saves();
+    for (int i = 0; i < CARD_BLOCKS; i++)
+        image.dir[i].in_use = 2 + i;
+    Bytes old = bytes_of(image);
+    write_file("SaveGames", old);
+    testing::internal::CaptureStderr();
+    InitCardSystem();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "SaveGames has no sound directory entry, not a memory card: kept as "
+              "SaveGames.bak\n");
+    EXPECT_STREQ(card_notice[0], "Damaged card reset");
+    EXPECT_EQ(read_file("SaveGames.bak"), old);
+    EXPECT_EQ(read_file("SaveGames"), Bytes(CARD_IMAGE_SIZE, 0));
+    EXPECT_EQ(image_bytes(), Bytes(CARD_IMAGE_SIZE, 0));
+    EXPECT_EQ(save("NEW", Block(0x1010, 3)), 1);
+    expect_written();
+
+    // Flags of 0 and 1 make a sound card, whatever the entry without a block holds.
+    CloseCardSystem();
     std::memset(&image, 0, sizeof image);
     for (int i = 0; i < CARD_BLOCKS; i++)
         image.dir[i].in_use = i & 1;
     image.dir[15].in_use = 7;
-    const u8* p = (const u8*)&image;
-    write_file("SaveGames", Bytes(p, p + sizeof image));
-    testing::internal::CaptureStdout();
+    write_file("SaveGames", bytes_of(image));
+    testing::internal::CaptureStderr();
     InitCardSystem();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(image_bytes(), Bytes(p, p + sizeof image));
-    EXPECT_FALSE(fs::exists(backup_name(n)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(image_bytes(), bytes_of(image));
+    EXPECT_STREQ(card_notice[0], "");
+    EXPECT_FALSE(fs::exists("SaveGames.bak.1"));
 }
 
 TEST_F(Card, ReadsAnExistingCard) {
@@ -356,6 +438,93 @@ TEST_F(Card, SaveInAReadOnlyFolderFailsAndKeepsTheCard) {
     EXPECT_FALSE(fs::exists("SaveGames.bak"));
 }
 
+TEST_F(Card, AFailedSaveLeavesSavingOnAndTheNextSaveGoesThrough) {
+    InitCardSystem();
+    ASSERT_EQ(save("KEEP", Block(0x1010, 12)), 1);
+    // The child, who may have given up root, makes the folder writable again: it must own it.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    }
+    std::string err;
+    int result = in_read_only_folder(
+        folder,
+        [] {
+            for (int i = 0; i < 2; i++)
+                if (save("LATER", Block(0x2020, 13)) != 0) return 1;
+            if (chmod(".", 0700) != 0) return 2;
+            if (save("LATER", Block(0x2020, 13)) != 1) return 3;
+            if (!Card_Saving_On()) return 4;
+            return read_file("SaveGames") == image_bytes() ? 0 : 5;
+        },
+        &err);
+    if (result == 77) GTEST_SKIP() << "cannot make a folder read-only here";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(err, "SaveGames cannot be written (Permission denied)\nSaveGames cannot be written "
+                   "(Permission denied)\n");
+    InitCardSystem();
+    u8 dest[CARD_BLOCK_SIZE];
+    EXPECT_EQ(LoadCardFile((char*)"KEEP", 0, dest), 1);
+    EXPECT_EQ(LoadCardFile((char*)"LATER", 0, dest), 1);
+    EXPECT_FALSE(fs::exists("SaveGames.tmp"));
+}
+
+TEST_F(Card, SavesAndDeletesKeepTheCardsPermissions) {
+    InitCardSystem();
+    for (mode_t mode : {0600, 0640, 0604, 0666}) {
+        ASSERT_EQ(chmod("SaveGames", mode), 0);
+        EXPECT_EQ(save("ONE", Block(0x2020, 1)), 1);
+        struct stat st;
+        ASSERT_EQ(stat("SaveGames", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode) << std::oct << mode;
+        EXPECT_EQ(erase("ONE"), 1);
+        ASSERT_EQ(stat("SaveGames", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode) << std::oct << mode;
+    }
+}
+
+TEST_F(Card, APipeSocketOrDeviceInPlaceOfTheCardTurnsSavingOffWithoutWaiting) {
+    struct Case {
+        const char* what;
+        bool (*make)();
+        const char* err;
+    };
+    const Case cases[] = {
+        {"pipe", [] { return mkfifo("SaveGames", 0600) == 0; },
+         "SaveGames is not a regular file: saving is off\n"},
+        {"socket",
+         [] {
+             int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un at = {};
+             at.sun_family = AF_UNIX;
+             std::strcpy(at.sun_path, "SaveGames");
+             return fd >= 0 && bind(fd, (sockaddr*)&at, sizeof at) == 0 && close(fd) == 0;
+         },
+         "SaveGames is not a regular file: saving is off\n"},
+        {"device", [] { return symlink("/dev/zero", "SaveGames") == 0; },
+         "/dev/zero is not a regular file: saving is off\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("SaveGames");
+        ASSERT_TRUE(c.make());
+        std::string err;
+        int result = Run_Child(
+            [] {
+                InitCardSystem();
+                if (Card_Saving_On() || save("ONE", Block(0x2020, 1)) != 0) return 1;
+                if (std::strcmp(card_notice[0], "Saving is off") != 0 ||
+                    std::strcmp(card_notice[1], "Card is not a file") != 0)
+                    return 2;
+                return 0;
+            },
+            2000, &err);
+        EXPECT_NE(result, CHILD_STILL_RUNNING) << "start-up waited on the " << c.what;
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(err, c.err);
+        EXPECT_FALSE(fs::is_regular_file("SaveGames"));
+    }
+}
+
 TEST_F(Card, SymbolicLinkIsSavedThroughToItsTarget) {
     struct Case {
         const char* what;
@@ -399,14 +568,15 @@ TEST_F(Card, SymbolicLinkIsSavedThroughToItsTarget) {
     // A file behind the links that is not a card is kept beside it; the links stay.
     Bytes odd(1000, 0x33);
     write_file("cards/main.card", odd);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     InitCardSystem();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "cards/main.card was 1000 bytes, not a memory card: kept as cards/main.card.bak\n");
     EXPECT_EQ(read_file("cards/main.card.bak"), odd);
     EXPECT_TRUE(fs::is_symlink("SaveGames"));
     EXPECT_EQ(read_file("cards/main.card"), Bytes(CARD_IMAGE_SIZE, 0));
     EXPECT_FALSE(fs::exists("SaveGames.bak"));
+    EXPECT_EQ(std::string(card_notice[1]), "Old: main.card.bak");
 }
 
 // InitCardSystem twice (as the game starts) and a few saves and deletes.
@@ -433,17 +603,22 @@ TEST_F(Card, SavingOffIsSaidOnceWithItsReason) {
 
     fs::create_directory("SaveGames");
     EXPECT_EQ(err_of_a_session(), "SaveGames is a folder, not a memory card: saving is off\n");
+    EXPECT_STREQ(card_notice[0], "Saving is off");
+    EXPECT_STREQ(card_notice[1], "Card is a folder");
+    EXPECT_EQ(Card_Saving_On(), 0);
     CloseCardSystem();
     fs::remove("SaveGames");
+    EXPECT_STREQ(card_notice[0], ""); // the notice goes with the card system
 
     fs::create_symlink("SaveGames", "SaveGames");
     EXPECT_EQ(err_of_a_session(), "SaveGames cannot be followed to a file (Too many levels of "
                                   "symbolic links): saving is off\n");
+    EXPECT_STREQ(card_notice[1], "Card link is broken");
     CloseCardSystem();
     fs::remove("SaveGames");
 
     // In a read-only folder: without a card, with one, and one that worked until the folder
-    // became read-only.
+    // became read-only, where each failed write is said (and saving stays on).
     struct Case {
         bool card, started;
         const char* err;
@@ -451,7 +626,9 @@ TEST_F(Card, SavingOffIsSaidOnceWithItsReason) {
     const Case cases[] = {
         {false, false, "SaveGames cannot be created (Permission denied): saving is off\n"},
         {true, false, "the folder of SaveGames is read-only (Permission denied): saving is off\n"},
-        {true, true, "SaveGames cannot be written (Permission denied): saving is off\n"},
+        {true, true,
+         "SaveGames cannot be written (Permission denied)\nSaveGames cannot be written "
+         "(Permission denied)\nSaveGames cannot be written (Permission denied)\n"},
     };
     for (const Case& c : cases) {
         CloseCardSystem();
@@ -507,7 +684,11 @@ bool loop_image(const Bytes& card) {
 }
 
 TEST_F(Card, KilledInTheMiddleOfSavingLeavesAWholeCard) {
+    // A temporary file that a killed save left (it may be cut anywhere) goes at start-up.
+    write_file("SaveGames.tmp", Bytes(5000, 0x77));
     InitCardSystem();
+    EXPECT_FALSE(fs::exists("SaveGames.tmp"));
+    EXPECT_EQ(read_file("SaveGames"), Bytes(CARD_IMAGE_SIZE, 0));
     for (int round = 0; round < 6; round++) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -533,10 +714,12 @@ TEST_F(Card, KilledInTheMiddleOfSavingLeavesAWholeCard) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the save loop ended by itself";
         Bytes card = read_file("SaveGames");
         ASSERT_TRUE(loop_image(card)) << "round " << round << ", " << card.size() << " bytes";
-        // And the program starts from it as it is.
+        // And the program starts from it as it is, without the temporary file of the save it
+        // killed.
         InitCardSystem();
         EXPECT_EQ(image_bytes(), card);
         EXPECT_FALSE(fs::exists("SaveGames.bak"));
+        EXPECT_FALSE(fs::exists("SaveGames.tmp"));
     }
 }
 

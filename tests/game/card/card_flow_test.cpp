@@ -266,20 +266,49 @@ TEST_F(Card_Flow, InAReadOnlyFolderCannotSaveKeepsTheOldFile) {
 
 // ---- A damaged block ----
 
+// Each is refused with "Cannot load"; the page stays open (triangle leaves it) and nothing
+// changes.
 TEST_F(Card_Flow, ADamagedBlockCannotLoadAndChangesNothing) {
-    put_file(0, "BAD", SAVE_TAG_LEAGUE, 0x05); // every field 0x0505: out of every range
-    const std::vector<u8> before = card_on_disk();
-    race_stand_in = Practice_Race;
-    pad.keys = {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_CROSS, VK_CROSS, VK_CROSS, VK_CROSS, VK_TRIANGLE};
-    add(pad.keys, QUIT_GAME);
-    run();
+    struct Case {
+        const char* what;
+        void (*make)(u8* block);
+    };
+    const Case cases[] = {
+        {"every field out of range",
+         [](u8* b) { std::memset(b + 2, 0x05, CARD_BLOCK_SIZE - 2); }}, // each field 0x0505
+        {"a league's tag with a bit flipped",
+         [](u8* b) {
+             Pack_Game_Data(b, SAVE_TAG_LEAGUE);
+             b[1] ^= 0x01;
+         }},
+        {"a replay's tag with a bit flipped",
+         [](u8* b) {
+             Pack_Replay_Data(b);
+             b[0] ^= 0x40;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_file(0, "BAD", SAVE_TAG_LEAGUE, 0);
+        c.make(memory_card_file.block[0]);
+        Update_Memory_Card_File();
+        const std::vector<u8> before = card_on_disk();
+        practice_races = replays_watched = 0;
+        race_stand_in = Practice_Race;
+        pad = Pad{};
+        pad.keys = {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_CROSS,
+                    VK_CROSS, VK_CROSS, VK_CROSS, VK_TRIANGLE};
+        add(pad.keys, QUIT_GAME);
+        run();
 
-    const std::vector<std::string> expected = {"%R%JC%T/Loading|%R%JC%T/Please Wait..",
-                                               "%R%JL%T/ERROR|%R%JC%T/Cannot load"};
-    EXPECT_EQ(pad.dialogs, expected);
-    EXPECT_EQ(race_mode, RACE_MODE_WRECKING_RACING);
-    EXPECT_EQ(race_type, RACE_TYPE_PRACTICE);
-    EXPECT_EQ(card_on_disk(), before);
+        const std::vector<std::string> expected = {"%R%JC%T/Loading|%R%JC%T/Please Wait..",
+                                                   "%R%JL%T/ERROR|%R%JC%T/Cannot load"};
+        EXPECT_EQ(pad.dialogs, expected);
+        EXPECT_EQ(practice_races + replays_watched, 0); // no replay played, no season resumed
+        EXPECT_EQ(race_mode, RACE_MODE_WRECKING_RACING);
+        EXPECT_EQ(race_type, RACE_TYPE_PRACTICE);
+        EXPECT_EQ(card_on_disk(), before);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/game/card/card_pad.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -239,13 +240,57 @@ TEST_F(Card_Page, AfterATakenNameTheOverwriteStartsFromTheOldNameAndANewFileFrom
 TEST_F(Card_Page, AFileWithAnEmptyNameLoadsItsOwnBlock) {
     put_file(0, "GONE", SAVE_TAG_REPLAY, 3);
     memory_card_file.dir[0] = {}; // freed: in_use 0 and an empty name, its data left
-    put_file(1, "", 0x4242, 4);   // a tag nothing acts on
+    put_file(1, "", 0x4242, 4);   // a tag of no record: read, then refused
     card_data.highlighted_slot = -1;
-    pad.keys = {VK_CROSS, VK_CROSS};
+    pad.keys = {VK_CROSS, VK_CROSS, VK_CROSS, VK_TRIANGLE};
     EXPECT_EQ(run(CARD_PAGE_LOAD), 0);
-    EXPECT_EQ(pad.dialogs, std::vector<std::string>{"%R%JC%T/Loading|%R%JC%T/Please Wait.."});
+    EXPECT_EQ(pad.next, pad.keys.size());
+    const std::vector<std::string> expected = {"%R%JC%T/Loading|%R%JC%T/Please Wait..",
+                                               "%R%JL%T/ERROR|%R%JC%T/Cannot load"};
+    EXPECT_EQ(pad.dialogs, expected);
     EXPECT_EQ(tag_of(card_buffer), 0x4242);
     EXPECT_EQ(card_buffer[5], 4);
+}
+
+// Start-up found the card impossible to write: the page says so as it opens, until a key (or
+// for a while), loading still works, and a save says it cannot.
+TEST_F(Card_Page, WhileSavingIsOffThePageSaysWhyAndASaveCannotSave) {
+    put_file(0, "KEEP", SAVE_TAG_CONFIG, 1);
+    const std::vector<u8> before = card_on_disk();
+    std::filesystem::rename("SaveGames", "Kept");
+    std::filesystem::create_directory("SaveGames");
+    InitCardSystem();
+    ASSERT_EQ(Card_Saving_On(), 0);
+    const std::string notice = "%R%JC%T/Saving is off|%R%JC%T/Card is a folder";
+    // Untouched, the notice goes by itself.
+    i32 shown = 0;
+    bool left = false;
+    pad.every_flip = [&] {
+        if (dialog_now() == notice) {
+            shown++;
+        } else if (shown && !left) {
+            left = true;
+            key(VK_TRIANGLE, 1);
+            pad.release = VK_TRIANGLE;
+        }
+    };
+    EXPECT_EQ(run(CARD_PAGE_LOAD), 0);
+    EXPECT_EQ(pad.dialogs, std::vector<std::string>{notice});
+    EXPECT_EQ(shown, CARD_NOTICE_FRAMES);
+
+    // A key closes it; the save of an empty block's name "A" cannot be written.
+    pad = Pad{};
+    pad.keys = {VK_CROSS, VK_CROSS, VK_CROSS, VK_CROSS, VK_DOWN,
+                VK_DOWN,  VK_RIGHT, VK_CROSS, VK_CROSS, VK_TRIANGLE};
+    EXPECT_EQ(run(CARD_PAGE_SAVE_CONFIG), 0);
+    EXPECT_EQ(pad.next, pad.keys.size());
+    const std::vector<std::string> expected = {notice, "%R%JC%T/|", "%R%JC%T/A|",
+                                               "%R%JC%T/Saving|%R%JC%T/Please Wait..",
+                                               "%R%JL%T/ERROR|%R%JC%T/Cannot save"};
+    EXPECT_EQ(pad.dialogs, expected);
+    std::filesystem::remove("SaveGames");
+    std::filesystem::rename("Kept", "SaveGames");
+    EXPECT_EQ(card_on_disk(), before);
 }
 
 } // namespace
