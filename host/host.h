@@ -65,7 +65,7 @@ enum Host_Event_Type {
     HOST_EVENT_MOVIE_DONE,  // the movie being played has ended
     HOST_EVENT_CLOSE,       // the user asked to close the window
     HOST_EVENT_QUERY_END,   // the session is ending
-    HOST_EVENT_END_SESSION, // the program is told to end now (SIGTERM, SIGINT)
+    HOST_EVENT_END_SESSION, // the program is told to end now (SIGTERM, SIGINT, SIGHUP)
 };
 
 struct Host_Event {

@@ -344,6 +344,12 @@ int Host_Key_Down(uint32_t vk) {
 
 int Host_Poll_Event(Host_Event* event) {
     Sdl_Movie_Update();
+    if (Sdl_Take_Hangup()) {
+        event->type = HOST_EVENT_END_SESSION;
+        event->value = 0;
+        event->flags = 0;
+        return 1;
+    }
     if (activation_pending && window) {
         activation_pending = 0;
         Mixer_Set_Active(1);
@@ -407,10 +413,14 @@ int Host_Poll_Event(Host_Event* event) {
 void Host_Wait_Event() {
     // A movie needs the main thread back when its next picture is due.
     int ms = Sdl_Movie_Wait_Ms();
-    if (ms >= 0)
+    if (ms >= 0) {
         SDL_WaitEventTimeout(nullptr, ms);
-    else
-        SDL_WaitEvent(nullptr);
+        return;
+    }
+    // A signal does not wake SDL's wait: the one that ends the game is looked for every tenth
+    // of a second.
+    while (!Sdl_Hangup_Pending() && !SDL_WaitEventTimeout(nullptr, 100)) {
+    }
 }
 
 uint32_t Sdl_Movie_Done_Event() {

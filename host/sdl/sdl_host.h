@@ -16,3 +16,6 @@ uint32_t Sdl_Movie_Done_Event();
 // is the time until the next is due, -1 without a movie.
 int Sdl_Movie_Wait_Ms();
 void Sdl_Movie_Update();
+// A hang-up signal received and not yet taken as an end-of-session event; Take takes it.
+int Sdl_Hangup_Pending();
+int Sdl_Take_Hangup();

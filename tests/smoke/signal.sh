@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts a program in a real X window (Xvfb). Once its window is up, a request to close the
-# window must leave it running; then each of SIGTERM and SIGINT must end it within 2 s with
-# status 0. With "may-end" the program may also end by itself (status 0) before that. Exit
+# window must leave it running; then each of SIGTERM, SIGINT and SIGHUP must end it within 2 s
+# with status 0. With "may-end" the program may also end by itself (status 0) before that. Exit
 # status 77 (skipped) without Xvfb or xdotool.
 set -u
 close_request=$(realpath "$1")
@@ -22,7 +22,7 @@ ended_early() {
     echo "SIG$sig: $1 (exit status $rc)"
     exit 1
 }
-for sig in TERM INT; do
+for sig in TERM INT HUP; do
     SDL_AUDIODRIVER=dummy timeout 60 "$program" </dev/null >"$work/out" 2>&1 &
     pid=$!
     timeout 20 xdotool search --sync --name '^PC-KX2$' >/dev/null 2>&1
