@@ -328,16 +328,18 @@ BENCHMARK_CAPTURE(BM_Replay, replay_level5, LEVEL_CAPRIO_COUNTY)->Unit(benchmark
 // the sound mixed through the mixer every tick as the sound device would take it. Reports the
 // processor time of a drawn frame with its ticks and mixing (ms_per_frame), ticks per second,
 // and per drawn frame the scenery objects, the cars on screen and the live particles, with
-// their least over the frames, and the longest frame (max_frame_ms: processor time from one
-// drawn frame to the next, after the first). A drawn frame without scenery objects or without a car
-// on screen fails the run, and so does a race without particles (the cars smoke only now and then,
-// so many frames have none).
+// their least over the frames, the share of sound samples at full scale (clipped_share), and
+// the longest frame (max_frame_ms: processor time from one drawn frame to the next, after the
+// first). A drawn frame without scenery objects or without a car on screen fails the run, and
+// so does a race without particles (the cars smoke only now and then, so many frames have
+// none).
 constexpr i32 MIX_FRAMES_PER_TICK = MIXER_RATE / 50;
 i64 full_frames = 0, full_ticks = 0, full_objects = 0, full_cars = 0, full_particles = 0;
 i64 full_least_objects = 0, full_least_cars = 0, full_least_particles = 0;
 i64 full_bare_frames = 0; // drawn frames missing scenery objects or cars
 i64 full_mixed = 0;       // stereo frames of sound mixed
 i32 full_peak = 0;        // loudest sample mixed
+i64 full_clipped = 0;     // samples mixed at full scale
 int16_t full_mix[2 * MIX_FRAMES_PER_TICK];
 std::clock_t full_last_frame = 0;
 double full_max_frame_ms = 0;
@@ -346,8 +348,10 @@ void full_tick() {
     full_ticks++;
     Headless_Mix(full_mix, MIX_FRAMES_PER_TICK);
     full_mixed += MIX_FRAMES_PER_TICK;
-    for (int16_t v : full_mix)
+    for (int16_t v : full_mix) {
         full_peak = std::max(full_peak, std::abs((i32)v));
+        full_clipped += v == 32767 || v == -32768;
+    }
 }
 
 void full_frame() {
@@ -382,7 +386,7 @@ void BM_Full_Timedemo(benchmark::State& state, i32 level) {
     std::string error = Race_Start(ARENA_DATA_DIR "/DIRINFO", &place);
     if (!error.empty()) state.SkipWithError(error.c_str());
     full_frames = full_ticks = full_objects = full_cars = full_particles = 0;
-    full_bare_frames = full_mixed = 0;
+    full_bare_frames = full_mixed = full_clipped = 0;
     full_peak = 0;
     full_max_frame_ms = 0;
     double cpu_ms = 0;
@@ -421,6 +425,11 @@ void BM_Full_Timedemo(benchmark::State& state, i32 level) {
     state.counters["least_particles"] = (double)full_least_particles;
     state.counters["sound_s"] = (double)full_mixed / MIXER_RATE;
     state.counters["sound_peak"] = full_peak;
+    // The share of the mixed samples (both channels) that sit at full scale; from one in ten
+    // thousand on, the crashes are heard clipped and the run fails.
+    const double clipped = full_mixed > 0 ? (double)full_clipped / (double)(2 * full_mixed) : 0;
+    state.counters["clipped_share"] = clipped;
+    if (clipped >= 0.0001) state.SkipWithError("over 0.01 % of the sound clipped");
     if (full_bare_frames > 0) {
         static char why[160];
         std::snprintf(why, sizeof why,

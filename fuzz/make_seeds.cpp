@@ -13,6 +13,7 @@
 #include "tools/mkdata/boot_set.h"
 #include "tools/mkdata/car_models.h"
 #include "tools/mkdata/lzss.h"
+#include "tools/mkdata/media_files.h"
 #include "tools/mkdata/race_levels.h"
 #include "tools/mkdata/shape_fixtures.h"
 #include "tools/mkdata/sound_bank.h"
@@ -221,10 +222,23 @@ void print_seeds() {
     }
 }
 
-// The movies and two of the music tracks, as the generator wrote them into the data folder.
+// The movies as the generator wrote them into the data folder, and short music tracks of both
+// kinds the generator writes (the data's own tracks are long for seeds).
 void media_seeds(const fs::path& data) {
-    for (const char* name : {"INTRO.AVI", "OUTRO.AVI", "music/track02.flac", "music/track09.flac"})
-        seed("fuzz_media", fs::path(name).filename().string(), read_file(data / name));
+    for (const char* name : {"INTRO.AVI", "OUTRO.AVI"})
+        seed("fuzz_media", name, read_file(data / name));
+    const struct {
+        const char* name;
+        int track;
+    } tracks[] = {{"track02.ogg", 2}, {"track09.flac", 9}};
+    for (const auto& t : tracks) {
+        const fs::path at =
+            fs::temp_directory_path() / ("arena_seed_" + std::to_string(getpid()) + t.name);
+        const std::string error = Mkdata_Write_Track(at.string(), t.track, 2.0);
+        if (!error.empty()) fail(error);
+        seed("fuzz_media", t.name, read_file(at));
+        fs::remove(at);
+    }
 }
 
 // The two full-screen pictures.

@@ -5,6 +5,7 @@
 
 #include "engine/graphics/draw.h"
 #include "engine/padstuff/p_remap.h"
+#include "engine/sound/sound.h"
 #include "engine/system/system.h"
 #include "game/debris/debris.h"
 #include "game/game.h"
@@ -56,6 +57,16 @@ inline std::string Race_Start(const std::string& archive, Race_Place* place) {
     // The game's draw mode, as the front end leaves it before a race.
     Set_Draw_Mode(DRAW_MODE_GAME);
     return "";
+}
+
+// Links a music folder into the scratch folder, where the game looks for its tracks, and opens
+// the music device again there. Returns an empty string, or what went wrong.
+inline std::string Race_Music(const Race_Place& place, const std::string& music) {
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(music, place.folder + "/music", ec);
+    if (ec) return "cannot link the music: " + ec.message();
+    CD_Close();
+    return CD_Open() == 1 ? "" : "no music device";
 }
 
 inline void Race_Stop(const Race_Place& place) {

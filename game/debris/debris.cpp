@@ -7,6 +7,8 @@
 #include "engine/system/debug.h"
 #include "engine/system/mem.h"
 #include "game/game.h"
+#include "game/graphics/dynamics.h"
+#include "game/graphics/scene.h"
 #include "game/handling/barrclsn.h"
 #include "game/handling/carstuff.h"
 #include "game/handling/handling.h"
@@ -376,10 +378,9 @@ void Update_Flying_Objects() {
     for (i32 n = 0; n < MAX_FLYING_OBJECTS; n++) {
         Flying_Object_Record& f = Flying_Objects[slot];
         if (f.life < 1) break;
-        Matrix local;
-        Calc_Object_Matrix(&local, &f.angles);
-        Set_Object_View(&local, &f.position);
-        Update_Object(&f.object);
+        // Lit in its own frame by the scenery light, and culled against the view.
+        _cmptr = &scene_colour_matrix;
+        Draw_Dynamic_Objects(&f.object, &f.angles, &f.position);
         if (--f.life == 0) {
             if (i32* c = count_of(f.type)) (*c)--;
             Zero_Flying_Object(slot);

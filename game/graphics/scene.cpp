@@ -44,6 +44,7 @@ SVector scene_colour_vectors[11] = {
     {4096, 4096, 4096, 0}, {0, 0, 0, 0},          {4096, 4096, 4096, 0}, {4096, 4096, 4096, 0},
     {4096, 4096, 4096, 0}, {4096, 4096, 4096, 0}, {4096, 4096, 4096, 0}};
 Matrix scene_light_matrix;
+Matrix scene_colour_matrix;
 
 namespace {
 
@@ -168,6 +169,10 @@ void Init_Scene() {
     scene_light_matrix.m[0][0] = scene_light_vectors[l].vx;
     scene_light_matrix.m[0][1] = scene_light_vectors[l].vy;
     scene_light_matrix.m[0][2] = scene_light_vectors[l].vz;
+    std::memset(&scene_colour_matrix, 0, sizeof scene_colour_matrix);
+    scene_colour_matrix.m[0][0] = scene_colour_vectors[l].vx;
+    scene_colour_matrix.m[1][1] = scene_colour_vectors[l].vy;
+    scene_colour_matrix.m[2][2] = scene_colour_vectors[l].vz;
     decrunch_flag = 0;
     decrunch_release = 0;
     scene_loads_skipped = 0;

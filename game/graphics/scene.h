@@ -40,6 +40,8 @@ extern CVector fog_col[11];
 extern SVector scene_light_vectors[11];
 extern SVector scene_colour_vectors[11];
 extern Matrix scene_light_matrix;
+// The colour matrix of moving parts: the diagonal is the level's light colour.
+extern Matrix scene_colour_matrix;
 
 void Init_Scene();
 void Init_Scene_Objects();

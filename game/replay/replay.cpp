@@ -129,10 +129,9 @@ void Record_Event(u16 event, PadInfo* pad) {
     u16& w = Replay_Script[Replay_Script_Ptr];
     const i32 count = (w & ~flags_mask) >> shift;
     const bool same = (w & flags_mask) == event;
-    if (!Replay_Sync) {
-        // The first tick of the race takes over the cleared first word whatever its controls.
-        w = (u16)(event | (count + 1) << shift);
-    } else if (same && count < limit && !Replay_Word_Closed) {
+    // Until the first control tick the current word is taken over whatever its controls (the
+    // cleared first word); either way a full word is never extended.
+    if ((!Replay_Sync || (same && !Replay_Word_Closed)) && count < limit) {
         w = (u16)(event | (count + 1) << shift);
     } else if (Replay_Script_Ptr < REPLAY_LAST_RUN_WORD) {
         Replay_Script[++Replay_Script_Ptr] = (u16)(event | 1 << shift);

@@ -3,6 +3,7 @@
 #include "host/common/mixer.h"
 #include "host/host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -40,11 +41,18 @@ struct Stream {
 constexpr int MAX_BUFFERS = 1024;
 constexpr int STREAM_FRAMES = MIXER_RATE * 2;
 
+// A peak limiter on the mixed sum: where the sum would pass LIMIT_LEVEL the gain drops at once
+// to hold it there, then comes back over about a tenth of a second. Below the level the gain
+// stays exactly 1, so a mix that does not reach it comes out unchanged.
+constexpr double LIMIT_LEVEL = 32600.0;
+const double LIMIT_RECOVERY = 1.0 - std::exp(-1.0 / (0.1 * MIXER_RATE)); // per frame
+
 std::mutex mix_lock;
 Voice voices[MAX_BUFFERS];
 Stream streams[MIXER_STREAMS];
 int sound_open = 0;
-int voices_held = 0; // the window is inactive
+int voices_held = 0;     // the window is inactive
+double limit_gain = 1.0; // the limiter's gain, 0..1
 
 std::mutex device_lock;
 int device_users = 0;
@@ -148,17 +156,23 @@ Stream* stream(int id) {
 void Mixer_Render(int16_t* out, int frames) {
     thread_local std::vector<float> mix;
     mix.assign((size_t)frames * 2, 0.0f);
-    {
-        std::lock_guard<std::mutex> lock(mix_lock);
-        if (!voices_held)
-            for (Voice& v : voices)
-                if (v.used && v.playing) render_voice(v, mix.data(), frames);
-        for (int i = 0; i < MIXER_STREAMS; i++)
-            if (!streams[i].ring.empty()) render_stream(streams[i], mix.data(), frames);
-    }
-    for (int i = 0; i < frames * 2; i++) {
-        float m = mix[i];
-        out[i] = (int16_t)(m > 32767.0f ? 32767 : m < -32768.0f ? -32768 : (int)std::lrint(m));
+    std::lock_guard<std::mutex> lock(mix_lock);
+    if (!voices_held)
+        for (Voice& v : voices)
+            if (v.used && v.playing) render_voice(v, mix.data(), frames);
+    for (int i = 0; i < MIXER_STREAMS; i++)
+        if (!streams[i].ring.empty()) render_stream(streams[i], mix.data(), frames);
+    for (int n = 0; n < frames; n++) {
+        limit_gain += (1.0 - limit_gain) * LIMIT_RECOVERY;
+        if (limit_gain > 0.9999) limit_gain = 1.0;
+        const double peak = std::max(std::fabs(mix[2 * n]), std::fabs(mix[2 * n + 1]));
+        if (peak * limit_gain > LIMIT_LEVEL) limit_gain = LIMIT_LEVEL / peak;
+        for (int c = 0; c < 2; c++) {
+            const double m = mix[2 * n + c] * limit_gain;
+            out[2 * n + c] = (int16_t)(m > 32767.0    ? 32767
+                                       : m < -32768.0 ? -32768
+                                                      : (int)std::lrint(m));
+        }
     }
 }
 
@@ -244,6 +258,7 @@ void Host_Sound_Close() {
         std::lock_guard<std::mutex> lock(mix_lock);
         if (!sound_open) return;
         sound_open = 0;
+        limit_gain = 1.0;
         for (Voice& v : voices)
             if (v.used) {
                 uint16_t generation = v.generation;

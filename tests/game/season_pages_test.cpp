@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,12 +171,7 @@ TEST_F(Season_Pages, MovesFollowTheSeasonKindAndTheMultiplayerCrossesMarkWhatIsU
         {RACE_TYPE_MULTIPLAYER, true, {1, 2, 5, 5, 2, 5, 5, 5, 2}, {198, 165}, {102, 165}},
     };
     // The music files where the player looks for them.
-    std::error_code ec;
-    std::filesystem::create_directory_symlink(std::string(ARENA_DATA_DIR) + "/music",
-                                              place.folder + "/music", ec);
-    ASSERT_FALSE(ec) << ec.message();
-    CD_Close();
-    ASSERT_EQ(CD_Open(), 1);
+    ASSERT_EQ(Race_Music(place, ARENA_DATA_DIR "/music"), "");
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << (c.end ? " end" : " status"));
         race_type = c.type;

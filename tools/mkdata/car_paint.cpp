@@ -1,6 +1,7 @@
 #include "tools/mkdata/car_paint.h"
 
 #include <cstdio>
+#include <utility>
 #include <map>
 
 namespace {
@@ -256,13 +257,15 @@ std::string Mk_Car_Skin_Set(const std::vector<Texture_Image>& images,
 
 namespace {
 
-// A flat panel of nx x nz cells at height y, centred on the origin, lit text faces.
+// A flat panel of nx x nz cells at height 0, centred on the origin, lit text faces on both
+// sides: the top side's groups first, then the same faces wound the other way for the
+// underside, so a tumbling part shows whichever side faces the camera.
 Shape_Desc part_panel(int half_x, int half_z, int nx, int nz, int tris, int texture, int clut) {
     Shape_Desc s;
     for (int j = 0; j <= nz; j++)
         for (int i = 0; i <= nx; i++)
             s.points.push_back({half_x - 2 * half_x * i / nx, 0, -half_z + 2 * half_z * j / nz});
-    s.normals = {{0, 4096, 0}};
+    s.normals = {{0, 4096, 0}, {0, -4096, 0}};
     Shape_Group tri_group, quad_group;
     tri_group.type = FAMILY_3PT_TEXT * 4 + MK_FACE_LIT;
     quad_group.type = FAMILY_4PT_TEXT * 4 + MK_FACE_LIT;
@@ -276,17 +279,31 @@ Shape_Desc part_panel(int half_x, int half_z, int nx, int nz, int tris, int text
             f.colour[0].r = 140;
             if (cells < tris / 2) {
                 // Two triangles facing up: (a, b, c) and (d, c, b) turn the same way.
-                f.index[0] = a, f.index[1] = c, f.index[2] = b;
+                f.index[0] = a, f.index[1] = b, f.index[2] = c;
                 tri_group.faces.push_back(f);
-                f.index[0] = d, f.index[1] = b, f.index[2] = c;
+                f.index[0] = d, f.index[1] = c, f.index[2] = b;
                 tri_group.faces.push_back(f);
             } else {
-                f.index[0] = a, f.index[1] = c, f.index[2] = b, f.index[3] = d;
+                f.index[0] = a, f.index[1] = b, f.index[2] = c, f.index[3] = d;
                 quad_group.faces.push_back(f);
             }
         }
     if (!tri_group.faces.empty()) s.groups.push_back(tri_group);
     if (!quad_group.faces.empty()) s.groups.push_back(quad_group);
+    const size_t top_groups = s.groups.size();
+    for (size_t g = 0; g < top_groups; g++) {
+        Shape_Group under = s.groups[g];
+        for (Shape_Face& f : under.faces) {
+            f.normal = 1;
+            if (under.type == tri_group.type) {
+                std::swap(f.index[1], f.index[2]);
+            } else {
+                std::swap(f.index[0], f.index[1]);
+                std::swap(f.index[2], f.index[3]);
+            }
+        }
+        s.groups.push_back(under);
+    }
     return s;
 }
 

@@ -1,6 +1,7 @@
-// Movies and music of our own making: an MPEG-4 AVI with a moving pattern and a tone, and
-// short FLAC tunes.
+// Movies and music of our own making: an MPEG-4 AVI with a moving pattern and a tone, and the
+// music tracks as Ogg Vorbis (or FLAC).
 #include "tools/mkdata/media_files.h"
+#include "tools/mkdata/music.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -8,9 +9,11 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,6 +21,7 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 constexpr int SOUND_RATE = 22050;
 constexpr int FPS = 25;
+constexpr int MUSIC_QUALITY = 6; // Vorbis quality 0.6: about 30 kbit/s for the mono pieces
 
 struct Output {
     AVFormatContext* oc = nullptr;
@@ -50,15 +54,22 @@ bool encode(Output& o, AVCodecContext* ctx, AVStream* st, AVFrame* frame) {
     }
 }
 
-AVCodecContext* open_sound(Output& o, AVCodecID id, AVSampleFormat fmt) {
-    const AVCodec* codec = avcodec_find_encoder(id);
+// A mono sound encoder at rate; quality (0..10) asks for a variable bit rate where the codec
+// has one.
+AVCodecContext* open_sound(Output& o, const AVCodec* codec, AVSampleFormat fmt, int rate,
+                           int quality = -1) {
     if (!codec) return nullptr;
     AVCodecContext* c = avcodec_alloc_context3(codec);
     c->sample_fmt = fmt;
-    c->sample_rate = SOUND_RATE;
+    c->sample_rate = rate;
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
     av_channel_layout_copy(&c->ch_layout, &mono);
-    c->time_base = {1, SOUND_RATE};
+    c->time_base = {1, rate};
+    c->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (quality >= 0) {
+        c->flags |= AV_CODEC_FLAG_QSCALE;
+        c->global_quality = quality * FF_QP2LAMBDA;
+    }
     if (o.oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(c, codec, nullptr) < 0) {
         avcodec_free_context(&c);
@@ -83,47 +94,34 @@ bool start_writing(Output& o, const std::string& path) {
     return avformat_write_header(o.oc, nullptr) >= 0;
 }
 
-// Puts n mono samples from s into frame as 16-bit.
-AVFrame* sound_frame(AVCodecContext* c, const double* s, int n, int64_t pts) {
+// Puts n mono samples into a frame of the encoder's format: 16-bit (full_scale for 1.0), or
+// floats as they are.
+template <typename T>
+AVFrame* sound_frame(AVCodecContext* c, const T* s, int n, int64_t pts, double full_scale) {
     AVFrame* f = av_frame_alloc();
     f->format = c->sample_fmt;
     f->nb_samples = n;
-    f->sample_rate = SOUND_RATE;
+    f->sample_rate = c->sample_rate;
     av_channel_layout_copy(&f->ch_layout, &c->ch_layout);
     f->pts = pts;
     if (av_frame_get_buffer(f, 0) < 0) {
         av_frame_free(&f);
         return nullptr;
     }
-    int16_t* d = (int16_t*)f->data[0];
-    for (int i = 0; i < n; i++)
-        d[i] = (int16_t)std::lround(s[i] * 20000);
+    if (c->sample_fmt == AV_SAMPLE_FMT_S16) {
+        int16_t* d = (int16_t*)f->data[0];
+        for (int i = 0; i < n; i++)
+            d[i] = (int16_t)std::lround(std::clamp((double)s[i] * full_scale, -32768.0, 32767.0));
+    } else {
+        float* d = (float*)f->data[0];
+        for (int i = 0; i < n; i++)
+            d[i] = (float)s[i];
+    }
     return f;
 }
 
-// A tune: notes of a pentatonic scale chosen from the track, each a soft bell.
-std::vector<double> tune(int track, double seconds) {
-    static const double scale[] = {0, 2, 4, 7, 9, 12, 14, 16};
-    int n = (int)(seconds * SOUND_RATE);
-    std::vector<double> s(n, 0.0);
-    double root = 110.0 * std::pow(2.0, (track % 12) / 12.0);
-    double beat = 0.25 + 0.05 * (track % 3);
-    unsigned x = (unsigned)track * 2654435761u;
-    for (double at = 0; at < seconds; at += beat) {
-        x = x * 1103515245u + 12345u;
-        double f = root * 2 * std::pow(2.0, scale[(x >> 16) % 8] / 12.0);
-        int first = (int)(at * SOUND_RATE);
-        for (int i = first; i < n && i < first + (int)(beat * 2 * SOUND_RATE); i++) {
-            double t = (double)(i - first) / SOUND_RATE;
-            s[i] += 0.3 * std::sin(2 * PI * f * t) * std::exp(-t * 4) * std::min(1.0, t * 200);
-            s[i] += 0.15 * std::sin(2 * PI * root * t) * std::exp(-t * 2) * std::min(1.0, t * 200);
-        }
-    }
-    for (int i = 0; i < n; i++) {
-        double t = (double)i / SOUND_RATE;
-        s[i] *= std::min(1.0, (seconds - t) * 4); // fades out at the end
-    }
-    return s;
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 } // namespace
@@ -148,7 +146,8 @@ std::string Mkdata_Write_Movie(const std::string& path, int frames, int style) {
     o.vs = avformat_new_stream(o.oc, nullptr);
     o.vs->time_base = v->time_base;
     avcodec_parameters_from_context(o.vs->codecpar, v);
-    o.sound = open_sound(o, AV_CODEC_ID_PCM_S16LE, AV_SAMPLE_FMT_S16);
+    o.sound =
+        open_sound(o, avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE), AV_SAMPLE_FMT_S16, SOUND_RATE);
     if (!o.sound) return "no PCM encoder";
     if (!start_writing(o, path)) return "cannot write " + path;
 
@@ -183,8 +182,8 @@ std::string Mkdata_Write_Movie(const std::string& path, int frames, int style) {
             }
         pic->pts = n;
         if (!encode(o, v, o.vs, pic)) error = "cannot encode " + path;
-        AVFrame* a =
-            sound_frame(o.sound, &sound[(size_t)n * per_frame], per_frame, (int64_t)n * per_frame);
+        AVFrame* a = sound_frame(o.sound, &sound[(size_t)n * per_frame], per_frame,
+                                 (int64_t)n * per_frame, 20000.0);
         if (!a || !encode(o, o.sound, o.as, a)) error = "cannot encode " + path;
         av_frame_free(&a);
     }
@@ -197,16 +196,20 @@ std::string Mkdata_Write_Movie(const std::string& path, int frames, int style) {
 }
 
 std::string Mkdata_Write_Track(const std::string& path, int track, double seconds) {
+    const bool ogg = ends_with(path, ".ogg");
     Output o;
-    if (!begin(o, path, "flac")) return "cannot create " + path;
-    o.sound = open_sound(o, AV_CODEC_ID_FLAC, AV_SAMPLE_FMT_S16);
-    if (!o.sound) return "no FLAC encoder";
+    if (!begin(o, path, ogg ? "ogg" : "flac")) return "cannot create " + path;
+    o.sound = ogg ? open_sound(o, avcodec_find_encoder_by_name("libvorbis"), AV_SAMPLE_FMT_FLTP,
+                               MKDATA_MUSIC_RATE, MUSIC_QUALITY)
+                  : open_sound(o, avcodec_find_encoder(AV_CODEC_ID_FLAC), AV_SAMPLE_FMT_S16,
+                               MKDATA_MUSIC_RATE);
+    if (!o.sound) return ogg ? "no Vorbis encoder" : "no FLAC encoder";
     if (!start_writing(o, path)) return "cannot write " + path;
-    std::vector<double> s = tune(track, seconds);
-    int chunk = o.sound->frame_size > 0 ? o.sound->frame_size : 4096;
+    const std::vector<float> s = Mkdata_Compose(track, seconds);
+    const int chunk = o.sound->frame_size > 0 ? o.sound->frame_size : 4096;
     for (size_t at = 0; at < s.size(); at += (size_t)chunk) {
-        int n = (int)std::min((size_t)chunk, s.size() - at);
-        AVFrame* f = sound_frame(o.sound, &s[at], n, (int64_t)at);
+        const int n = (int)std::min((size_t)chunk, s.size() - at);
+        AVFrame* f = sound_frame(o.sound, &s[at], n, (int64_t)at, 32767.0);
         bool ok = f && encode(o, o.sound, o.as, f);
         av_frame_free(&f);
         if (!ok) return "cannot encode " + path;
@@ -222,13 +225,32 @@ std::string Mkdata_Write_Media(const std::string& dir) {
         Mkdata_Write_Movie((fs::path(dir) / "INTRO.AVI").string(), MKDATA_INTRO_FRAMES, 0);
     if (e.empty())
         e = Mkdata_Write_Movie((fs::path(dir) / "OUTRO.AVI").string(), MKDATA_OUTRO_FRAMES, 1);
+    if (!e.empty()) return e;
     std::error_code ec;
     fs::create_directories(fs::path(dir) / "music", ec);
     if (ec) return "cannot create " + dir + "/music";
-    for (int t = MKDATA_FIRST_TRACK; t <= MKDATA_LAST_TRACK && e.empty(); t++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "track%02d.flac", t);
-        e = Mkdata_Write_Track((fs::path(dir) / "music" / name).string(), t, 6.0);
-    }
-    return e;
+    // The tracks are made side by side, a few threads taking every few tracks.
+    constexpr int TRACKS = MKDATA_LAST_TRACK - MKDATA_FIRST_TRACK + 1;
+    std::vector<std::string> errors(TRACKS);
+    const int workers = (int)std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; w++)
+        threads.emplace_back([&errors, &dir, w, workers] {
+            for (int k = w; k < TRACKS; k += workers) {
+                const int t = MKDATA_FIRST_TRACK + k;
+                char name[32];
+                // A FLAC of an earlier generation would be left beside the new track.
+                std::snprintf(name, sizeof name, "track%02d.flac", t);
+                std::error_code gone;
+                fs::remove(fs::path(dir) / "music" / name, gone);
+                std::snprintf(name, sizeof name, "track%02d.ogg", t);
+                errors[(size_t)k] = Mkdata_Write_Track((fs::path(dir) / "music" / name).string(), t,
+                                                       MKDATA_TRACK_SECONDS);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& error : errors)
+        if (!error.empty()) return error;
+    return "";
 }

@@ -218,10 +218,11 @@ TEST_F(Sound, PauseSilencesAndRestartRestores) {
 }
 
 // Losing the focus holds every voice where it is: a loop falls silent and a one-shot does not
-// run out; back in front both go on exactly where they were.
+// run out; back in front both go on exactly where they were. (The two together stay below the
+// mixer's limiter, which would otherwise carry its gain from one mix into the next.)
 TEST_F(Sound, VoicesHoldWhileTheWindowIsInactive) {
     auto start = [&] {
-        ASSERT_EQ(Play_Sound(0, desc, 0, 4095, 4096, 0), 0);
+        ASSERT_EQ(Play_Sound(0, desc, 0, 3000, 4096, 0), 0);
         ASSERT_EQ(Play_Sound(2, desc, 1, 2000, 4096, 0), 2);
     };
     start();

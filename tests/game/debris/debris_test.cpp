@@ -1,10 +1,15 @@
 // Debris and flying car parts after a race set-up on the sample bowl: the debris ring, launches
 // from a standing car, bounces to rest, the bowl wall, and the live limit that runs on ticks.
 #include "game/debris/debris.h"
+#include "engine/graphics/3ddraw.h"
+#include "engine/libs/libgte.h"
+#include "engine/libs/libgtea.h"
 #include "game/game.h"
+#include "game/graphics/scene.h"
 #include "game/handling/handling.h"
 #include "game/racetype.h"
 #include "tests/game/race_driver.h"
+#include "tests/support/scene.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +230,122 @@ TEST_F(FlyingParts, ANewPartTakesOverTheModelOfOneStillDrawn) {
     EXPECT_EQ(drawn.size(), (size_t)PART_OBJECTS);
     std::sort(drawn.begin(), drawn.end());
     EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end());
+}
+
+// A camera 3000 units above p looking straight down: view x along world x, view y along
+// world z, depth down.
+void look_down_at(const Vector& p) {
+    world_matrix = {{{4096, 0, 0}, {0, 0, 4096}, {0, -4096, 0}}, {p.vx, p.vy + 3000, p.vz}};
+}
+
+i32 linked_packets() {
+    i32 n = 0;
+    for (i32 s = 0; s < otsize; s++)
+        for (u32 h = cdb->ot[s]; h != OT_END_OF_SLOT && h != OT_END_OF_TABLE;
+             h = ((Prim_Head*)Prim_Pointer(h))->tag)
+            n++;
+    return n;
+}
+
+// The first lit text face of a shape: its index in the face list, intensity and normal.
+struct Lit_Face {
+    i32 index = -1, intensity = 0;
+    SVector normal = {};
+};
+Lit_Face first_lit_face(Shape* shape) {
+    Lit_Face lit;
+    const u8* p = Shape_Poly_List(shape);
+    for (i32 base = 0;;) {
+        Face_Group g;
+        std::memcpy(&g, p, 4);
+        if (g.size == 0) return lit;
+        if (g.count > 0 && (g.type == FACE_3PT_TEXT_LIT || g.type == FACE_4PT_TEXT_LIT)) {
+            const u8* rec = p + 4;
+            lit.index = base;
+            lit.intensity = rec[4];
+            lit.normal = Shape_Normals(shape)[Read_I16(rec + 2)];
+            return lit;
+        }
+        base += g.count;
+        p += 4 + g.count * g.size;
+    }
+}
+
+// As a bonnet tumbles under the fixed scenery light, the shade of its lit face follows the
+// light turned into the part's frame: row 0 of the scenery light times the part's rotation,
+// each product shifted down 12 as the geometry engine multiplies.
+TEST_F(FlyingParts, ATumblingPartIsLitInItsOwnFrame) {
+    Vector vel = standing;
+    Setup_Flying_Objects(FLYING_BONNET, &vel, 0, 3);
+    const i32 slot = old_flying_index;
+    Flying_Object_Record& f = Flying_Objects[slot];
+    const Lit_Face face = first_lit_face(f.object.sub[0].shape);
+    ASSERT_GE(face.index, 0) << "the bonnet has a lit face";
+    const Vector above = {car[3].position.vx, car[3].position.vy + 2000, car[3].position.vz, 0};
+    look_down_at(above);
+    const struct {
+        i16 x, z; // the part's pitch and roll; one of them is 0
+    } turns[] = {{0, 0}, {256, 0}, {512, 0}, {-640, 0}, {0, 300}, {0, -300}, {0, 700}};
+    std::vector<i32> shades;
+    for (const auto& t : turns) {
+        SCOPED_TRACE(testing::Message() << "pitch " << t.x << ", roll " << t.z);
+        // The rotation: about x by the pitch, or about z by the roll.
+        const i32 c = rcos(t.x ? t.x : t.z), s = rsin(t.x ? t.x : t.z);
+        const i32 m[3][3] = {{t.x ? 4096 : c, t.x ? 0 : -s, 0},
+                             {t.x ? 0 : s, c, t.x ? -s : 0},
+                             {0, t.x ? s : 0, t.x ? c : 4096}};
+        i32 light[3];
+        for (i32 j = 0; j < 3; j++) {
+            light[j] = 0;
+            for (i32 k = 0; k < 3; k++)
+                light[j] += (scene_light_matrix.m[0][k] * m[k][j]) >> 12;
+        }
+        const i32 d =
+            (light[0] * face.normal.vx + light[1] * face.normal.vy + light[2] * face.normal.vz) /
+            4096;
+        const i32 expected = std::min(255, std::max(0, face.intensity * d / 4096) + _bcrgb);
+
+        f.position = above;
+        f.angles = {t.x, 0, t.z, 0};
+        f.life = FLYING_LIFE;
+        ClearOTagR(cdb->ot, otsize);
+        Update_Flying_Objects();
+        const u8* packet = Scene_Packet(f.object, 1, buffer_num, face.index);
+        ASSERT_NE(Scene_Slot(packet), -1) << "the face is drawn";
+        EXPECT_EQ((i32)packet[4], expected);
+        EXPECT_EQ(_cmptr, &scene_colour_matrix);
+        shades.push_back(packet[4]);
+    }
+    std::sort(shades.begin(), shades.end());
+    EXPECT_GE(std::unique(shades.begin(), shades.end()) - shades.begin(), 5) << "the shade turns";
+}
+
+// A part outside the view links none of its faces, to the side or beyond the far clip; the
+// same part in front of the camera is drawn.
+TEST_F(FlyingParts, APartOutOfViewLinksNothing) {
+    Vector vel = standing;
+    Setup_Flying_Objects(FLYING_BONNET, &vel, 0, 3);
+    Flying_Object_Record& f = Flying_Objects[old_flying_index];
+    const Vector at = {car[3].position.vx, car[3].position.vy + 2000, car[3].position.vz, 0};
+    look_down_at(at);
+    const struct {
+        const char* where;
+        i32 x, depth; // view x and the depth below the camera
+        bool drawn;
+    } places[] = {{"in front", 0, 3000, true},
+                  {"to the side", 12000, 3000, false},
+                  {"beyond the far clip", 0, far_z_clip + 1000, false}};
+    for (const auto& p : places) {
+        f.position = {at.vx + p.x, at.vy + 3000 - p.depth, at.vz, 0};
+        f.angles = {0, 0, 0, 0};
+        f.life = FLYING_LIFE;
+        ClearOTagR(cdb->ot, otsize);
+        Update_Flying_Objects();
+        if (p.drawn)
+            EXPECT_GT(linked_packets(), 0) << p.where;
+        else
+            EXPECT_EQ(linked_packets(), 0) << p.where;
+    }
 }
 
 } // namespace

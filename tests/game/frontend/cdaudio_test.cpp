@@ -3,7 +3,6 @@
 #include "game/frontend/cdaudio.h"
 #include "tests/game/frontend/menu_fixture.h"
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -42,12 +41,7 @@ TEST_F(Menu, TheCdPlayerStartsOnTheTitleTrackKeepsTheChoiceAndStopsAtItsEnds) {
         tap(t + 18 + 12 * k, VK_CROSS);
     tap(t + 18 + 72, VK_TRIANGLE);
     // The music files where the player looks for them.
-    std::error_code ec;
-    std::filesystem::create_directory_symlink(std::string(ARENA_DATA_DIR) + "/music",
-                                              place.folder + "/music", ec);
-    ASSERT_FALSE(ec) << ec.message();
-    CD_Close();
-    ASSERT_EQ(CD_Open(), 1);
+    ASSERT_EQ(Race_Music(place, ARENA_DATA_DIR "/music"), "");
     restart_cd_audio = 0;
     Headless_Clear_Music_Calls();
     EXPECT_EQ(CD_Audio_Player(), 0);

@@ -1,11 +1,16 @@
-// The title menu: its moves with the season types' skip, the quick toggles, the quit dialog and
-// the silent buttons, on the headless host with scripted keys.
+// The title menu: its moves with the season types' skip, the quick toggles, the quit dialog,
+// the silent buttons and its music, on the headless host with scripted keys.
 #include "engine/libs/plot.h"
 #include "game/frontend/name.h"
 #include "game/frontend/title.h"
+#include "host/common/media.h"
+#include "host/common/mixer.h"
 #include "tests/game/frontend/menu_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -348,6 +353,89 @@ TEST_F(Menu, EachTitleFrameReplacesTheWholePicture) {
     Front_End();
     EXPECT_EQ(race_type, RACE_TYPE_CHAMPIONSHIP);
     EXPECT_EQ(left, 0);
+}
+
+} // namespace
+
+namespace {
+
+using namespace menu_test;
+
+// Which 20 ms stretches of a music file are heard: those whose loudest sample reaches about
+// -50 dB of full scale.
+constexpr i32 STRETCH_MS = 20;
+std::vector<bool> heard_stretches(const std::string& path) {
+    std::vector<bool> heard;
+    Media_Audio* a = Media_Audio_Open(path.c_str(), 0);
+    if (!a) return heard;
+    const i32 per = MIXER_RATE * STRETCH_MS / 1000;
+    std::vector<int16_t> chunk(2 * (size_t)per);
+    i32 filled = 0, peak = 0;
+    for (;;) {
+        const int n = Media_Audio_Read(a, chunk.data(), per - filled);
+        for (int i = 0; i < 2 * n; i++)
+            peak = std::max(peak, std::abs((int)chunk[(size_t)i]));
+        filled += n;
+        if (n == 0 || filled == per) {
+            if (filled > 0) heard.push_back(peak >= 100);
+            if (n == 0) break;
+            filled = peak = 0;
+        }
+    }
+    Media_Audio_Close(a);
+    return heard;
+}
+
+// Three minutes on the title page, 20 ms a frame, with the music files of the sample data:
+// the title track plays, ends and is started again by the loop check; nowhere is there a
+// silence of 13 s or more, and all the silences together are under a tenth of the time. A
+// move now and then keeps the demo races away.
+TEST_F(Menu, TheTitleMusicPlaysOnWithNoSilenceOf13Seconds) {
+    ASSERT_EQ(Race_Music(place, ARENA_DATA_DIR "/music"), "");
+    Headless_Clear_Music_Calls();
+    constexpr i32 FRAMES = 180 * 1000 / STRETCH_MS;
+    for (i32 k = 600; k < FRAMES; k += 600) {
+        tap(k, VK_DOWN);
+        tap(k + 4, VK_UP);
+    }
+    tap(FRAMES, VK_TRIANGLE);
+    tap(FRAMES + 4, VK_LEFT);
+    tap(FRAMES + 8, VK_CROSS);
+    std::map<std::string, std::vector<bool>> files;
+    i64 silent_from = -1, longest = 0, silent = 0, demos = 0;
+    std::string playing;
+    on_flip = [&] {
+        Headless_Advance(STRETCH_MS);
+        const i64 now = Headless_Clock();
+        for (const std::string& c : Headless_Music_Calls())
+            if (c.rfind("play ", 0) == 0) playing = c.substr(5, c.rfind(' ') - 5);
+        bool heard = false;
+        if (Host_Music_Playing()) {
+            auto f = files.find(playing);
+            if (f == files.end()) f = files.emplace(playing, heard_stretches(playing)).first;
+            const size_t at = Host_Music_Position() / STRETCH_MS;
+            heard = at < f->second.size() && f->second[at];
+        }
+        if (heard) {
+            silent_from = -1;
+        } else {
+            if (silent_from < 0) silent_from = now - STRETCH_MS;
+            longest = std::max(longest, now - silent_from);
+            silent += STRETCH_MS;
+        }
+        demos += demo_mode != 0;
+    };
+    Front_End();
+    EXPECT_EQ(demos, 0);
+    EXPECT_GE(flips, FRAMES);
+    i32 plays = 0;
+    for (const std::string& c : Headless_Music_Calls())
+        plays += c == "play music/track13.ogg 0";
+    EXPECT_EQ(plays, 2) << "the title track once and its restart";
+    EXPECT_LT(longest, 13000);
+    EXPECT_LT(silent, FRAMES * STRETCH_MS / 10);
+    std::printf("title page: the longest silence %lld ms, %lld ms in all\n", (long long)longest,
+                (long long)silent);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the chase view 40 frames after the fly-in and the bonnet view as the countdown starts, with
 // sky, road, scenery and the cars.
 #include "engine/system/mem.h"
+#include "game/debris/debris.h"
 #include "game/game.h"
 #include "game/graphics/camera.h"
 #include "game/graphics/scene.h"
@@ -89,20 +90,52 @@ void on_damage_frame() {
     quit_flag = 1;
 }
 
-TEST(RaceGolden, ADamagedCarInTheChaseView) {
-    Race_Driver_Start();
+// Runs a race on level 5 in the chase view, the frame hook taking the picture.
+void chase_race(void (*frame)()) {
     camera_mode.view_mode = VIEW_CHASE;
     taken = false;
-    damage_frames = 0;
-    damaged = -1;
     Race_Script s;
-    s.on_frame = on_damage_frame;
+    s.on_frame = frame;
     Srand(1);
     Race_Driver_Run(LEVEL_CAPRIO_COUNTY, 0, s);
     EXPECT_TRUE(taken);
+}
+
+TEST(RaceGolden, ADamagedCarInTheChaseView) {
+    Race_Driver_Start();
+    damage_frames = 0;
+    damaged = -1;
+    chase_race(on_damage_frame);
     ASSERT_GT(damaged, 0);
     EXPECT_EQ(car_handling[damaged].wheels_lost, 1);
     EXPECT_EQ(car_handling[damaged].bonnet_gone, 1);
+    Race_Driver_Stop();
+}
+
+// Level 5 in the chase view during the countdown: the player's car has thrown its bonnet,
+// which tumbles above the car, lit in its own frame by the scenery light.
+i32 bonnet_frames = 0;
+void on_bonnet_frame() {
+    if (taken || Running_Race_Start_Sequence != 0) return;
+    if (bonnet_frames == 20) {
+        Check_Bonnet_Removal(0);
+        Flying_Object_Record& f = Flying_Objects[old_flying_index];
+        f.velocity = {70, 45, 0, 0};
+        f.launch_velocity = f.velocity;
+        f.spin = {-90, 40, 30, 0};
+    }
+    if (bonnet_frames++ < 30) return;
+    taken = true;
+    Expect_Screen_Matches_Golden(std::filesystem::path(__FILE__).parent_path().string(),
+                                 "race_flying_bonnet");
+    quit_flag = 1;
+}
+
+TEST(RaceGolden, AFlyingBonnetInTheChaseView) {
+    Race_Driver_Start();
+    bonnet_frames = 0;
+    chase_race(on_bonnet_frame);
+    EXPECT_EQ(car_handling[0].bonnet_gone, 1);
     Race_Driver_Stop();
 }
 

@@ -101,6 +101,32 @@ TEST_F(ReplayScript, RecordingGivesRunWords) {
     }
 }
 
+// Before the first control tick sets the sync, the run limit still holds: the tick after a
+// full word starts a new one instead of wrapping the count into the flag bits.
+TEST_F(ReplayScript, AtSyncZeroAFullWordStartsANewOne) {
+    const struct {
+        i8 type;
+        u16 event;
+        i32 limit;
+        u16 full, next;
+    } cases[] = {{PAD_KEYBOARD, 0x2000, 2047, 0x27FF, 0x2001},
+                 {PAD_JOYSTICK, 0x0005, 255, 0xFF05, 0x0105}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pad type " << (int)c.type);
+        Init_Replay();
+        PadInfo pad = {};
+        pad.type = c.type;
+        for (i32 k = 0; k < c.limit; k++)
+            Record_Event(c.event, &pad);
+        EXPECT_EQ(words(), std::vector<u16>{c.full});
+        Record_Event(c.event, &pad);
+        EXPECT_EQ(words(), (std::vector<u16>{c.full, c.next}));
+        Record_Event(c.event, &pad);
+        EXPECT_EQ(words(), (std::vector<u16>{c.full, (u16)(c.next + (c.next - c.event))}));
+        EXPECT_EQ(Replay_Sync, 0);
+    }
+}
+
 // Playback gives the recorded steering and throttle tick for tick, then the end word for one
 // tick, then quit_flag once.
 TEST_F(ReplayScript, PlaybackRepeatsTheRecording) {

@@ -56,6 +56,7 @@ struct Media : ::testing::Test {
 // Starting at a position gives what decoding from the start gives from there on.
 TEST_F(Media, AudioFromAPositionMatchesTheWholeDecode) {
     ASSERT_EQ(Mkdata_Write_Track((dir / "t.flac").string(), 5, 2.0), "");
+    ASSERT_EQ(Mkdata_Write_Track((dir / "t.ogg").string(), 5, 2.0), "");
     std::vector<uint8_t> pcm(22050 * 2 * 2);
     for (size_t i = 0; i < pcm.size() / 2; i++) {
         int v = (int)(8000 * std::sin(i * 0.05) + 3000 * std::sin(i * 0.0011));
@@ -65,7 +66,7 @@ TEST_F(Media, AudioFromAPositionMatchesTheWholeDecode) {
     std::vector<uint8_t> w = Mkdata_Wave(1, 16, 22050, pcm);
     std::ofstream((dir / "t.wav").string(), std::ios::binary)
         .write((const char*)w.data(), (std::streamsize)w.size());
-    for (const char* name : {"t.flac", "t.wav"}) {
+    for (const char* name : {"t.flac", "t.ogg", "t.wav"}) {
         fs::path p = dir / name;
         EXPECT_NEAR(Media_Duration_Ms(p.c_str()), 2000u, 30u) << name;
         std::vector<int16_t> whole = decode(p, 0), part = decode(p, 700);

@@ -150,6 +150,39 @@ TEST_F(Mixer, EightBitAndStereoData) {
     EXPECT_EQ(Host_Sound_Create(1, 12, 44100, st.data(), 8), 0u);
 }
 
+// Sounds whose sum passes full scale are held just below it by a limiter on the sum, which
+// comes back to unity gain within a second; a mix that stays below never changes.
+TEST_F(Mixer, TheSumIsLimitedBelowFullScale) {
+    std::vector<uint8_t> loud = sine16(441, 44100, 4410, 32000);
+    std::vector<uint32_t> voices;
+    for (int k = 0; k < 3; k++) {
+        voices.push_back(Host_Sound_Create(1, 16, 44100, loud.data(), (uint32_t)loud.size()));
+        Host_Sound_Play(voices.back(), 1);
+    }
+    std::vector<int16_t> out = mix(RATE / 2);
+    int peak = 0, full = 0;
+    for (int16_t v : out) {
+        peak = std::max(peak, std::abs((int)v));
+        full += v == 32767 || v == -32768;
+    }
+    EXPECT_EQ(full, 0);
+    EXPECT_GT(peak, 32000) << "as loud as it can be";
+    EXPECT_LE(peak, 32600);
+    for (uint32_t v : voices)
+        Host_Sound_Stop(v);
+    mix(RATE);
+    // A quiet tone afterwards comes out at its own level, sample for sample.
+    std::vector<uint8_t> quiet = sine16(441, 44100, 4410, 12000);
+    uint32_t b = Host_Sound_Create(1, 16, 44100, quiet.data(), (uint32_t)quiet.size());
+    Host_Sound_Play(b, 1);
+    out = mix(4410);
+    for (int i = 0; i < 4410; i++) {
+        const int16_t want = (int16_t)(quiet[2 * i] | quiet[2 * i + 1] << 8);
+        ASSERT_EQ(out[2 * i], want) << i;
+        ASSERT_EQ(out[2 * i + 1], want) << i;
+    }
+}
+
 TEST_F(Mixer, NoDeviceNoBuffers) {
     Headless_Reset();
     Headless_Fail("sound");

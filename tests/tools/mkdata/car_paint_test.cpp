@@ -110,13 +110,13 @@ TEST(Mkdata, PanelStagesAreSameSizedInTheirKindsColumns) {
     EXPECT_NE(p.sprites["BOOT"].cy, p.sprites["BOOT88A"].cy);
 }
 
-// The detached bonnet and boot lid are centred on their launch points and have the faces that
-// their paint lists address.
+// The detached bonnet and boot lid are centred on their launch points and have, on each side,
+// the faces that their paint lists address.
 TEST(Mkdata, DetachedPartsAreCentredWithTheirPaintedFaces) {
     const struct {
         Shape_Desc shape;
         int tris, quads;
-    } parts[] = {{Mk_Bonnet_Part(1, 19), 16, 4}, {Mk_Boot_Part(1, 19), 0, 6}};
+    } parts[] = {{Mk_Bonnet_Part(1, 19), 2 * 16, 2 * 4}, {Mk_Boot_Part(1, 19), 0, 2 * 6}};
     for (const auto& part : parts) {
         long sx = 0, sz = 0;
         for (const Shape_Point& q : part.shape.points) {
