@@ -93,12 +93,16 @@ void Expect_Fits(const Page_Look& l, const Frame& f, const std::string& where) {
     for (const Printed& p : l.texts) {
         const Box& ink = p.ink.box;
         if (!table_text(p)) continue;
-        const bool in_box = inside(f.box, ink.left, ink.top);
+        // On a page a text belongs to the panel it starts in; over a dialog box, any text that
+        // meets the box is the dialog's.
+        const bool in_box =
+            f.page ? inside(f.box, ink.left, ink.top)
+                   : rows_meet(ink, f.box) && ink.left <= f.box.right && ink.right >= f.box.left;
         if (!in_box && !f.page) continue;
         const Box& b = in_box ? f.box : board;
-        EXPECT_TRUE(inside(b, ink.right, ink.bottom))
+        EXPECT_TRUE(inside(b, ink.left, ink.top) && inside(b, ink.right, ink.bottom))
             << describe(p) << " runs out of " << (in_box ? "its box" : "the board") << " ("
-            << b.right << ", " << b.bottom << ")";
+            << b.left << ".." << b.right << ", " << b.top << ".." << b.bottom << ")";
         for (const Screen_Line& r : l.rules) {
             if (!rows_meet(ink, {r.x, r.y, r.x + 1, r.y + r.length})) continue;
             if (r.x + 1 < p.x)
