@@ -13,10 +13,12 @@ static Screen_Poly laps_polys[2] = {
     {0, nullptr, 0, nullptr},
 };
 static Screen_Text laps_texts[2 + 1 + 3 + 3 * LAP_RECORDS + 1];
+// The league table's rules, the second one further left: the times stand further left than the
+// league's points, and keep as far from it.
 static Screen_Line laps_lines[6] = {
     {3, 54, 52, 162, 255, 255, 255, 0},  {4, 57, 55, 162, 0, 0, 0, 1},
     {2, 44, 106, 223, 157, 212, 255, 2}, {2, 90, 93, 88, 157, 210, 255, 3},
-    {2, 218, 93, 88, 157, 210, 255, 3},  {-1, 0, 0, 0, 0, 0, 0, 0},
+    {2, 214, 93, 88, 157, 210, 255, 3},  {-1, 0, 0, 0, 0, 0, 0, 0},
 };
 static i16 laps_panel[4] = {-120, -38, 232, 95};
 

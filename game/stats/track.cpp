@@ -17,9 +17,11 @@ static Screen_Poly track_polys[2] = {
     {0, nullptr, 0, nullptr},
 };
 static Screen_Text track_texts[2 + 1 + 4 + 4 * STATS_ROWS + 1];
+// The vertical rule parts the winners from the kills, as far left of the kills as the results
+// table keeps its rules from their columns.
 static Screen_Line track_lines[5] = {
     {3, 54, 52, 146, 255, 255, 255, 0},  {4, 57, 55, 146, 0, 0, 0, 1},
-    {2, 52, 105, 214, 157, 210, 255, 2}, {2, 194, 92, 78, 157, 210, 255, 3},
+    {2, 52, 105, 214, 157, 210, 255, 2}, {2, 190, 92, 78, 157, 210, 255, 3},
     {-1, 0, 0, 0, 0, 0, 0, 0},
 };
 static i16 track_panel[4] = {-110, -38, 218, 81};

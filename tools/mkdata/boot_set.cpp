@@ -98,11 +98,11 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     for (int t = 0; t < 256; t++)
         row8[t] = (uint8_t)t;
     cluts.push_back(Clut_From_Row8(pal, row8));
-    const int font_inks[3] = {white, Palette_Nearest(pal, 104, 104, 104),
+    const int font_inks[3] = {white, Palette_Nearest(pal, 56, 56, 56),
                               Palette_Nearest(pal, 152, 216, 248)};
     for (int ink : font_inks) {
-        row8[0] = (uint8_t)black;
-        row8[1] = (uint8_t)ink;
+        row8[FONT_BACKGROUND] = (uint8_t)black;
+        row8[FONT_GLYPH] = row8[FONT_SHADOW] = (uint8_t)ink;
         cluts.push_back(Clut_From_Row8(pal, row8));
     }
     Manifest_Add(*manifest, "clut", "LEV0 0 art (identity)");
@@ -162,9 +162,12 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     TRY(Options_Art(pal, &tex, &menu_sprites), "LEV0 option pages");
     Font_Atlas atlases[3];
     const char* font_names[3] = {"FONT", "FONT2", "FONT3"};
-    TRY(Font_Draw(2, false, &atlases[0]), "FONT");
-    TRY(Font_Draw(1, true, &atlases[1]), "FONT2");
-    TRY(Font_Draw(1, false, &atlases[2]), "FONT3");
+    // Titles and captions in bold strokes with shadows that reach back to the glyph (their
+    // shadow fonts, CFONT and CFONT2, are drawn three units right and down); tables and dialogs
+    // in narrow glyphs, spaced by the font's own space width.
+    TRY(Font_Draw({ALPHABET_MENU, 2, true, 0, 2, 2}, &atlases[0]), "FONT");
+    TRY(Font_Draw({ALPHABET_MENU, 1, true, 2, 1, 2}, &atlases[1]), "FONT2");
+    TRY(Font_Draw({ALPHABET_TABLE, 1, false, 0, 0, 0}, &atlases[2]), "FONT3");
     for (int i = 0; i < 3; i++) {
         Texture_Image t = image(font_names[i], atlases[i].w, atlases[i].h);
         t.pixels = atlases[i].pixels;

@@ -1,5 +1,6 @@
-// Fonts of our own drawing: a 5 x 7 pixel alphabet for the characters 32..127, drawn into font
-// atlases at a scale, and the font bank that gives each font's character rectangles.
+// Fonts of our own drawing: a 5 x 7 pixel alphabet for the characters 32..127 and a narrower
+// one for tables, drawn into font atlases, and the font bank that gives each font's character
+// rectangles.
 #pragma once
 
 #include "tools/mkdata/writers.h"
@@ -18,14 +19,39 @@ using Font_Table = std::array<Font_Char_Record, FONT_CHAR_COUNT>;
 // Row r (0 top) of character c's glyph, bit 4 the leftmost pixel.
 uint8_t Glyph_Row(int c, int r);
 
-// A font atlas: texel 0 background (keyed), 1 glyph. Each glyph is scale times its pixels,
-// bold widens every stroke by one texel; the glyph's width counts one spacing column.
+// The rows of a menu font's glyph: the 5 x 7 alphabet standing on row 6, with the descenders
+// of g, j, p, q, y and the commas on rows 7 and 8.
+constexpr int FONT_ROWS = 9;
+
+enum Font_Alphabet {
+    ALPHABET_MENU,  // the 5 x 7 glyphs, for captions and titles
+    ALPHABET_TABLE, // narrow glyphs, mostly four pixels wide, for tables and dialogs
+};
+
+// How a font is drawn from its alphabet.
+struct Font_Style {
+    Font_Alphabet alphabet;
+    int scale;  // texels per glyph pixel
+    bool bold;  // every stroke a texel wider, but for gaps of a single texel
+    int top;    // blank rows above the glyphs
+    int lead;   // blank columns before each glyph, in its advance (room for its shadow)
+    int shadow; // the drop shadow's reach back toward its glyph, in texels (0: no shadow)
+};
+
+// Texels of a font atlas: the background (keyed, and black in the shadow's colours), the glyph,
+// and the shadow alone: a shadow font, drawn three units right of and below its caption, shows
+// both glyph and shadow texels, so that the shadow joins the glyph.
+enum Font_Texel { FONT_BACKGROUND = 0, FONT_GLYPH = 1, FONT_SHADOW = 16 };
+
+// A font atlas and its character rectangles. A glyph's width counts the column past its last
+// drawn one (the quad draws width - 1 columns); a blank guard column follows every glyph.
+// Glyphs are spaced by their lead and the font's space width.
 struct Font_Atlas {
     int w = 0, h = 0;
     Bytes pixels;
     Font_Table table{};
 };
-std::string Font_Draw(int scale, bool bold, Font_Atlas* atlas);
+std::string Font_Draw(const Font_Style& style, Font_Atlas* atlas);
 
 // The font bank: 12 unread bytes, the count, then per font a 400-byte block (its size, 12 unread
 // bytes and the 96 records).

@@ -166,14 +166,17 @@ std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
     add(ring(pal, "RINGS", 46, 44, 3));
     add(ring(pal, "SMALRING", 26, 24, 2));
 
-    // The logo across the top of the title page: 256 texels on the left, 64 on the right.
+    // The logo across the top of the title page: 256 texels on the left, 64 on the right, two
+    // plates with the board between them. A sprite shows its width less one, so neither half
+    // shows column 255 and the board shows through there: the gap around it takes the colour
+    // the board shows at rest.
     {
         Canvas whole(pal, "LOGO", 320, 48);
         int gold = whole.ink(248, 200, 40), red = whole.ink(200, 40, 24);
         whole.fill(0, 40, 320, 4, red);
         whole.centred(2, 5, "ARENA", gold);
-        // Clear of column 255, which neither half shows.
-        whole.text(258, 14, 3, "KX2", whole.ink(248, 248, 248));
+        whole.fill(252, 0, 8, 48, whole.ink(56, 56, 104));
+        whole.text(263, 14, 3, "KX2", whole.ink(248, 248, 248));
         Canvas left(pal, "KX2L1", 256, 48), right(pal, "KX2L2", 64, 48);
         for (int y = 0; y < 48; y++)
             for (int x = 0; x < 320; x++) {
@@ -258,8 +261,13 @@ std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
         {"RESULTS", "RESULTSP", "RESULT", 56, 104, 184},
         {"REPLAY", "REPLAYP", "REPLAY", 136, 72, 184},
     };
-    for (const Icon& ic : setup_icons)
-        icon_pair(pal, ic, 56, 48, images, sprites);
+    // The replay and game-save icons stand two units left of their rings (the practice-over
+    // and file options pages): two texels wider, the ring keeps as close around them as the
+    // others do.
+    for (const Icon& ic : setup_icons) {
+        const std::string name = ic.name;
+        icon_pair(pal, ic, name == "VIEWREP" || name == "SAVEGAME" ? 58 : 56, 48, images, sprites);
+    }
     static const char* const page_icons[][2] = {{"IRACMODE", "MODE"},
                                                 {"ICAR", "CAR"},
                                                 {"ITRACK", "TRACK"},

@@ -51,12 +51,12 @@ TEST(BootSet, LevelZeroLoadsFromTheBuiltArchive) {
 
     // Fonts: three tables; the glyph of 'W' lies inside its sprite's texels.
     const Font_Char& w = font_tables[0]['W' - 32];
-    EXPECT_EQ(w.height, 14);
+    EXPECT_EQ(w.height, 18) << "nine rows, descenders included, twice over";
     EXPECT_GT(w.width, 8);
     EXPECT_GT(font_tables[2]['W' - 32].width, 2);
     EXPECT_EQ(font_tables[3][0].width, 0);
     i32 fx = sprites[4 + 24], fy = sprites[4 + 24 + 2] | sprites[4 + 24 + 3] << 8;
-    EXPECT_EQ(_texturespace[(fy + w.y) * 256 + fx + w.x], 1) << "the top-left texel of W is ink";
+    EXPECT_EQ(_texturespace[(fy + w.y) * 256 + fx + w.x + 2], 1) << "W is inked past its lead";
 
     // The palette holds the loading bar's colours exactly; CLUT 0's row 8 is the identity.
     u8 pal[2048];

@@ -131,31 +131,39 @@ TEST(Mkdata, LzssEncodesTheRunExampleAndWholeGroups) {
     EXPECT_TRUE(out.empty());
 }
 
-TEST(Mkdata, FontGlyphWidthsCountTheSpacingColumn) {
+TEST(Mkdata, FontGlyphWidthsCountTheirLeadAndTheColumnPastThem) {
     Font_Atlas a;
-    ASSERT_EQ(Font_Draw(1, false, &a), "");
+    ASSERT_EQ(Font_Draw({ALPHABET_TABLE, 1, false, 0, 0, 0}, &a), "");
     const Font_Char_Record& i = a.table['i' - 32];
     const Font_Char_Record& m = a.table['M' - 32];
-    EXPECT_EQ(m.width, 5 + 2);
-    EXPECT_EQ(i.width, 3 + 2);
-    EXPECT_EQ(m.height, 7);
+    const Font_Char_Record& e = a.table['e' - 32];
+    EXPECT_EQ(m.width, 5 + 1);
+    EXPECT_EQ(e.width, 4 + 1);
+    EXPECT_EQ(i.width, 1 + 1);
+    EXPECT_EQ(m.height, FONT_ROWS);
     EXPECT_EQ(a.w % 2, 0);
-    EXPECT_EQ(a.pixels[m.y * a.w + m.x], 1);
-    // Behind every glyph of every font, the spacing column and the last column its quad
-    // reaches (which a scaled-up quad shows in part) are background, not the next glyph.
-    const struct {
-        int scale;
-        bool bold;
-    } fonts[] = {{2, false}, {1, true}, {1, false}};
-    for (const auto& f : fonts) {
-        Font_Atlas b;
-        ASSERT_EQ(Font_Draw(f.scale, f.bold, &b), "");
+    EXPECT_EQ(a.pixels[m.y * a.w + m.x], FONT_GLYPH);
+    Font_Atlas b;
+    ASSERT_EQ(Font_Draw({ALPHABET_MENU, 2, true, 3, 2, 2}, &b), "");
+    EXPECT_EQ(b.table['M' - 32].width, 5 * 2 + 1 + 2 + 1);
+    EXPECT_EQ(b.table['M' - 32].height, 3 + FONT_ROWS * 2);
+    // In front of every glyph of every font, its lead holds no ink (its shadow may reach into
+    // it), and the last column its quad reaches (which a scaled-up quad shows in part) is
+    // background, not the next glyph.
+    const Font_Style styles[] = {{ALPHABET_MENU, 2, true, 0, 2, 2},
+                                 {ALPHABET_MENU, 1, true, 2, 1, 2},
+                                 {ALPHABET_TABLE, 1, false, 0, 0, 0}};
+    for (const Font_Style& st : styles) {
+        Font_Atlas f;
+        ASSERT_EQ(Font_Draw(st, &f), "");
         for (int c = 0; c < FONT_CHAR_COUNT; c++) {
-            const Font_Char_Record& g = b.table[c];
-            for (int col : {g.x + g.width - 2, g.x + g.width - 1})
-                for (int r = 0; r < g.height; r++)
-                    ASSERT_EQ(b.pixels[(size_t)(g.y + r) * b.w + col], 0)
-                        << "scale " << f.scale << " char " << c + 32 << " column " << col;
+            const Font_Char_Record& g = f.table[c];
+            for (int r = 0; r < g.height; r++) {
+                const uint8_t* row = &f.pixels[(size_t)(g.y + r) * f.w + g.x];
+                for (int col = 0; col < st.lead; col++)
+                    ASSERT_NE(row[col], FONT_GLYPH) << "char " << c + 32 << " column " << col;
+                ASSERT_EQ(row[g.width - 1], FONT_BACKGROUND) << "char " << c + 32 << " row " << r;
+            }
         }
     }
 }
