@@ -305,10 +305,10 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         slots[2] = s2;
         slots[3] = sprite_table;
         const int lit_text_quad = FAMILY_4PT_TEXT * 4 + MK_FACE_LIT;
-        // Slots 5 and 6: the wheel models, drawn under the car's own light.
-        for (int slot : {5, 6})
+        // Slots 5 and 6: the wheel models, drawn under the car's own light; slot 18 the same
+        // wheel when it has come off.
+        for (int slot : {5, 6, 18})
             PASS_ON(shape(slot, Mk_Wheel_Model(tyre_def)));
-        PASS_ON(shape(18, square(97, 0, lit_text_quad)));
         // Slots 21 and 22: the cowboy's head and cigar on level 1, the coaster's front car
         // and its other cars on level 4.
         if (level == 1) {
@@ -323,11 +323,11 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         }
         for (int slot = 7; slot <= 14; slot++)
             PASS_ON(shape(slot, Mk_Sky_Piece(slot - 7, first_sky_def)));
-        PASS_ON(shape(15, Mk_Car_Model(MK_CAR_LOW, skins.model[MK_CAR_LOW])));
-        PASS_ON(shape(16, Mk_Car_Model(MK_CAR_MID, skins.model[MK_CAR_MID])));
-        PASS_ON(shape(17, Mk_Car_Model(MK_CAR_HIGH, skins.model[MK_CAR_HIGH])));
-        PASS_ON(shape(19, Mk_Bonnet_Part(skins.bonnet, skins.clut)));
-        PASS_ON(shape(20, Mk_Boot_Part(skins.boot, skins.clut)));
+        PASS_ON(shape(15, skins.model[MK_CAR_LOW]));
+        PASS_ON(shape(16, skins.model[MK_CAR_MID]));
+        PASS_ON(shape(17, skins.model[MK_CAR_HIGH]));
+        PASS_ON(shape(19, skins.bonnet));
+        PASS_ON(shape(20, skins.boot));
     }
     Bytes dat = Level_Data_File(slots);
     Bytes pal_file = Palette_File(pal), clt = Clut_File(cluts);

@@ -7,6 +7,8 @@
 #include "game/frontend/select.h"
 #include "tests/game/frontend/menu_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -362,6 +364,43 @@ TEST_F(Menu, TheCarPageDrawsTheTurningCarInTheClassColours) {
     // It turns: the car's outline changes from frame to frame.
     ASSERT_GE(first_pixels.size(), 20u);
     EXPECT_NE(first_pixels[0], first_pixels[10]);
+}
+
+// The turning car, drawn alone at each of the 256 steps of its turn, keeps left of the page's
+// texts (page x 160), below its title's underline and inside the board's frame.
+TEST_F(Menu, TheTurningCarStaysInsideItsPartOfTheCarPageAtEveryAngle) {
+    const SVector start = carselect_angles;
+    i32 left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    for (i32 step = 0; step < 256; step++) {
+        std::vector<bool> drawn(sizeof _screenbuffer, false);
+        // A pixel is the car's when it differs from the cleared screen under both clears.
+        for (u8 clear : {(u8)0, (u8)255}) {
+            carselect_angles = {640, 1920, (i16)(2048 - 16 * step + 16), 0};
+            Double_Buffer();
+            std::memset(_screenbuffer, clear, sizeof _screenbuffer);
+            Draw_Select_Car();
+            DrawOTag(&cdb->ot[otsize - 1]);
+            for (size_t i = 0; i < sizeof _screenbuffer; i++)
+                if (_screenbuffer[i] != clear) drawn[i] = true;
+        }
+        i32 pixels = 0;
+        for (size_t i = 0; i < drawn.size(); i++) {
+            if (!drawn[i]) continue;
+            pixels++;
+            const i32 x = (i32)(i % SCREEN_WIDTH), y = (i32)(i / SCREEN_WIDTH);
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        EXPECT_GT(pixels, 1000 * S * S) << "step " << step;
+    }
+    carselect_angles = start;
+    // Screen pixel (x, y) shows page point (x / S, y / S + 8).
+    EXPECT_GE(left, 8 * S);
+    EXPECT_LT(right, 160 * S);
+    EXPECT_GE(top, (60 - 8) * S);
+    EXPECT_LT(bottom, (244 - 8) * S);
+    std::printf("the turning car spans page x %d..%d, y %d..%d\n", left / S, right / S, top / S + 8,
+                bottom / S + 8);
 }
 
 // The best match over the shade rows of a picture's CLUT between the picture's texels and the
