@@ -8,6 +8,7 @@
 #include "tools/mkdata/menu_art.h"
 #include "tools/mkdata/options_art.h"
 #include "tools/mkdata/palette.h"
+#include "tools/mkdata/race_levels.h"
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sprites.h"
 #include "tools/mkdata/stats_art.h"
@@ -137,7 +138,7 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     tex.push_back(tyre);
     TRY(Menu_Board_Art(pal, &tex), "LEV0 board");
     std::vector<Menu_Sprite> menu_sprites;
-    TRY(Menu_Art(pal, &tex, &menu_sprites), "LEV0 menu pictures");
+    TRY(Menu_Art(pal, &tex, &menu_sprites, Race_Level_Views()), "LEV0 menu pictures");
     TRY(Stats_Art(pal, &tex, &menu_sprites), "LEV0 statistics pictures");
     Card_Art(pal, &tex, &menu_sprites);
     TRY(Options_Art(pal, &tex, &menu_sprites), "LEV0 option pages");

@@ -404,12 +404,14 @@ TEST_F(Menu, TheTurningCarStaysInsideItsPartOfTheCarPageAtEveryAngle) {
 }
 
 // The best match over the shade rows of a picture's CLUT between the picture's texels and the
-// flat page's pixels at (16, 85), sampled on a grid: the fraction in percent.
+// flat page's pixels at (16, 85), sampled on a grid: the fraction in percent. Page point (x, y)
+// shows at screen pixel (S x, S (y - 8)).
 i32 picture_match(const Sprite_Info* info) {
     i32 samples = 0, match[16] = {};
     for (i32 v = 2; v < info->th - 2; v += 4)
         for (i32 u = 2; u < info->tw - 2; u += 4) {
-            u8 pixel = _screenbuffer[(S * (85 + v) + S / 2) * SCREEN_WIDTH + S * (16 + u) + S / 2];
+            u8 pixel =
+                _screenbuffer[(S * (85 - 8 + v) + S / 2) * SCREEN_WIDTH + S * (16 + u) + S / 2];
             samples++;
             // The quad spans one pixel less than the picture: allow a texel either way.
             for (i32 shade = 0; shade < 16; shade++) {
@@ -432,7 +434,8 @@ TEST_F(Menu, TheTrackPageShowsThePictureOfTheTrack) {
     race_mode = 0, race_type = RACE_TYPE_PRACTICE, race_track = 2;
     playable_tracks = 4;
     const Sprite_Info* own = Search_For_Sprite("TRACK07");
-    const Sprite_Info* other = Search_For_Sprite("TRACK01");
+    // The night of Liberty City: the circuits' pictures share their grass and skies by day.
+    const Sprite_Info* other = Search_For_Sprite("TRACK06");
     ASSERT_NE(own, nullptr);
     ASSERT_NE(other, nullptr);
     i32 own_match = 0, other_match = 100;
@@ -446,7 +449,7 @@ TEST_F(Menu, TheTrackPageShowsThePictureOfTheTrack) {
     pace.install();
     EXPECT_EQ(Select_Track(), 0);
     EXPECT_GT(own_match, 60) << other_match;
-    EXPECT_LT(other_match, own_match - 30) << "S.C.A. Motorplex, not Pine Hills";
+    EXPECT_LT(other_match, own_match - 30) << "S.C.A. Motorplex, not Liberty City";
     playable_tracks = 0;
 }
 
