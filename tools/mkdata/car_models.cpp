@@ -25,10 +25,10 @@ double dot(V a, V b) {
 
 // --- designs ----------------------------------------------------------------------------------
 //
-// A design names its points: a name starting with '_' lies on the middle line, any other is
-// given for the car's left (x > 0) and stands for two points, "<name>L" and "<name>R" (its
-// mirror image). A face lists its points by name; "<name>'" is the point on the other side.
-// Faces on one side are mirrored to the other unless `single`.
+// A design names its points: a name starting with '_' is one point (on the middle line, or one
+// side's alone), any other is given for the car's left (x > 0) and stands for two points,
+// "<name>L" and "<name>R" (its mirror image). A face lists its points by name; "<name>'" is the
+// point on the other side. Faces on one side are mirrored to the other unless `single`.
 
 struct Point_Def {
     std::string name;
