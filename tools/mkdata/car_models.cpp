@@ -429,9 +429,14 @@ Design mid_design() {
         {"D0 B Dt", MK_ROLE_GLASS, OUT_SIDE, MAP_CORNERS},
         {"B E Dr Dt", MK_ROLE_GLASS, OUT_SIDE, MAP_CORNERS},
         {"E RW Dr", MK_ROLE_GLASS, OUT_SIDE, MAP_CORNERS},
-        // Under the floor between the arches, in paint and not.
+        // The floor: between the arches, in paint and not, under the nose, the axles and the
+        // tail.
         {"FA3 RA0 RA0'", MK_ROLE_TRIM, OUT_DOWN, MAP_CORNERS, NO_ZONE, NO_ZONE, true},
         {"FA3 RA0' FA3'", MK_ROLE_WELL, OUT_DOWN, MAP_CORNERS, PLAIN, PLAIN, true},
+        {"N0 FA0 FA0' N0'", MK_ROLE_WELL, OUT_DOWN, MAP_CORNERS, PLAIN, PLAIN, true},
+        {"WF0 WF3 WF3' WF0'", MK_ROLE_WELL, OUT_DOWN, MAP_CORNERS, PLAIN, PLAIN, true},
+        {"WR0 WR3 WR3' WR0'", MK_ROLE_WELL, OUT_DOWN, MAP_CORNERS, PLAIN, PLAIN, true},
+        {"RA3 T0 T0' RA3'", MK_ROLE_WELL, OUT_DOWN, MAP_CORNERS, PLAIN, PLAIN, true},
         {"WF0 WF1 WF2 WF3", MK_ROLE_WELL, OUT_SIDE, MAP_CORNERS, PLAIN, PLAIN},
         {"WR0 WR1 WR2 WR3", MK_ROLE_WELL, OUT_SIDE, MAP_CORNERS, PLAIN, PLAIN},
         {"FA0 WF0 WF1 FA1", MK_ROLE_WELL, OUT_WHEEL, MAP_CORNERS, PLAIN, PLAIN},
@@ -441,7 +446,7 @@ Design mid_design() {
         {"RA1 WR1 WR2 RA2", MK_ROLE_WELL, OUT_WHEEL, MAP_CORNERS, PLAIN, PLAIN},
         {"RA2 WR2 WR3 RA3", MK_ROLE_WELL, OUT_WHEEL, MAP_CORNERS, PLAIN, PLAIN},
     };
-    // Each tyre's tread, seen from ahead and behind, its outer side and its top.
+    // Each tyre's tread, seen from ahead and behind, its outer side, its top and its bottom.
     for (const auto& t : tyres) {
         const std::string n = std::string("_") + t.name;
         auto p = [&](int k, char level) { return n + std::to_string(k) + level; };
@@ -454,6 +459,8 @@ Design mid_design() {
         d.faces.push_back({quad(1, 2), MK_ROLE_TYRE, side, MAP_CORNERS, PLAIN, PLAIN, true});
         d.faces.push_back({p(0, 't') + " " + p(1, 't') + " " + p(2, 't') + " " + p(3, 't'),
                            MK_ROLE_TYRE, OUT_UP, MAP_CORNERS, PLAIN, PLAIN, true});
+        d.faces.push_back({p(0, 'b') + " " + p(1, 'b') + " " + p(2, 'b') + " " + p(3, 'b'),
+                           MK_ROLE_TYRE, OUT_DOWN, MAP_CORNERS, PLAIN, PLAIN, true});
     }
     return d;
 }

@@ -1,5 +1,6 @@
 // The race set-up pages: race mode and type, the car page with its class colours and turning
 // car, and the track page with its locks, on the headless host with paced keys.
+#include "engine/graphics/3ddraw.h"
 #include "engine/graphics/sprite.h"
 #include "engine/libs/gfx.h"
 #include "engine/libs/plot.h"
@@ -370,6 +371,10 @@ TEST_F(Menu, TheCarPageDrawsTheTurningCarInTheClassColours) {
 // texts (page x 160), below its title's underline and inside the board's frame.
 TEST_F(Menu, TheTurningCarStaysInsideItsPartOfTheCarPageAtEveryAngle) {
     const SVector start = carselect_angles;
+    // The page's eye: at its place, looking down +z unturned (the menus' frame).
+    Matrix unturned = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, {0, 0, 0}};
+    Set_World_Matrix(&unturned);
+    Set_World_Position(&slab_camera_pos);
     i32 left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
     for (i32 step = 0; step < 256; step++) {
         std::vector<bool> drawn(sizeof _screenbuffer, false);

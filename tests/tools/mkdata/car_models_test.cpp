@@ -109,11 +109,12 @@ const Tri* first_met(const std::vector<Tri>& tris, V o, V dir) {
     return first;
 }
 
-// Seen from outside, from the sides, ends, above and four ways slanting down, the first face
-// each ray meets turns its front to it: no face is wound inwards where it can be seen.
+// Seen from outside, from the sides, ends, above, below (a car rolls over) and four ways
+// slanting down, the first face each ray meets turns its front to it: no face is wound
+// inwards, and there is no hole through which the inside of a face shows.
 TEST(Mkdata, EveryCarFaceThatCanBeSeenFacesOutwards) {
-    const V dirs[] = {{1, 0, 0},  {-1, 0, 0},  {0, 0, 1},   {0, 0, -1},  {0, -1, 0},
-                      {1, -1, 1}, {-1, -1, 1}, {1, -1, -1}, {-1, -1, -1}};
+    const V dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1},   {0, 0, -1},  {0, -1, 0},
+                      {0, 1, 0}, {1, -1, 1}, {-1, -1, 1}, {1, -1, -1}, {-1, -1, -1}};
     for (Mk_Car_Detail d : {MK_CAR_LOW, MK_CAR_MID, MK_CAR_HIGH}) {
         const std::vector<Tri> tris = triangles(Mk_Car_Model(d, 0, 0));
         for (V dir : dirs) {
@@ -236,7 +237,7 @@ TEST(Mkdata, TheCarPointsThatTheEngineMovesLieWhereItMovesThem) {
     EXPECT_LE(std::abs(point(mid, 79).z + 232), 150);
     EXPECT_EQ(point(mid, 79).y, -97);
     // The suspension moves the tyres alone: every face on an arch point lies between the sill
-    // and the arch points, three faces a tyre.
+    // and the arch points, four faces a tyre.
     int tyre_faces = 0;
     for (const Shape_Group& g : mid.groups)
         for (const Shape_Face& f : g.faces) {
@@ -251,7 +252,7 @@ TEST(Mkdata, TheCarPointsThatTheEngineMovesLieWhereItMovesThem) {
                 EXPECT_LE(point(mid, f.index[k]).y, -97);
             }
         }
-    EXPECT_EQ(tyre_faces, 12);
+    EXPECT_EQ(tyre_faces, 16);
 }
 
 } // namespace
