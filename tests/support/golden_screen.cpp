@@ -20,6 +20,10 @@ void Expect_Screen_Matches_Golden(const std::string& dir, const std::string& nam
     const std::string path = (std::filesystem::path(dir) / "golden" / (stem + ".png")).string();
     Index_Image actual{
         SCREEN_WIDTH, SCREEN_HEIGHT, {_screenbuffer, _screenbuffer + sizeof _screenbuffer}};
+    // ARENA_GOLDEN_COLOUR=<folder> also writes each picture in its colours, for looking at.
+    if (const char* colour = std::getenv("ARENA_GOLDEN_COLOUR"))
+        Png_Write_Colour((std::filesystem::path(colour) / (stem + ".png")).string(), actual,
+                         logicalpalette);
     if (std::getenv("ARENA_UPDATE_GOLDEN")) {
         ASSERT_TRUE(Png_Write_Indices(path, actual));
         GTEST_SKIP() << "wrote " << path;

@@ -1,6 +1,7 @@
 // Comparing the screen buffer with a stored picture: golden/<name>_<variant>.png next to the
 // test. ARENA_UPDATE_GOLDEN=1 writes the picture instead; a mismatch writes what was seen, what
-// was expected and where they differ as colour PNGs next to the test program.
+// was expected and where they differ as colour PNGs next to the test program;
+// ARENA_GOLDEN_COLOUR=<folder> writes every picture compared there in colour too.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "tools/mkdata/boot_set.h"
 #include "tools/mkdata/bmp.h"
+#include "tools/mkdata/car_models.h"
 #include "tools/mkdata/card_art.h"
 #include "tools/mkdata/checks.h"
 #include "tools/mkdata/fonts.h"
@@ -7,6 +8,7 @@
 #include "tools/mkdata/menu_art.h"
 #include "tools/mkdata/options_art.h"
 #include "tools/mkdata/palette.h"
+#include "tools/mkdata/race_levels.h"
 #include "tools/mkdata/shapes.h"
 #include "tools/mkdata/sprites.h"
 #include "tools/mkdata/stats_art.h"
@@ -41,36 +43,6 @@ Shape_Desc quad_shape(int half_w, int half_h, int texture) {
     f.texture = texture;
     f.clut = CLUT_ART;
     g.faces.push_back(f);
-    s.groups.push_back(g);
-    return s;
-}
-
-// The car page's car: a body and a cabin, boxes about its origin, every face textured with
-// the skin through the first car CLUT and given in both windings so that it shows from any side.
-Shape_Desc car_shape(int skin) {
-    Shape_Desc s;
-    Shape_Group g;
-    g.type = FAMILY_4PT_TEXT * 4;
-    auto box = [&](int x0, int y0, int z0, int x1, int y1, int z1) {
-        const Shape_Point c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x0, y1, z0}, {x1, y1, z0},
-                                  {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
-        static const int quads[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 6, 2},
-                                        {1, 5, 3, 7}, {4, 5, 0, 1}, {2, 3, 6, 7}};
-        for (const auto& q : quads)
-            for (int wind = 0; wind < 2; wind++) {
-                Shape_Face f;
-                static const int order[2][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}};
-                for (int i = 0; i < 4; i++) {
-                    f.index[i] = (int)s.points.size();
-                    s.points.push_back(c[q[order[wind][i]]]);
-                }
-                f.texture = skin;
-                f.clut = CLUT_CAR1;
-                g.faces.push_back(f);
-            }
-    };
-    box(-60, -10, -26, 60, 14, 26);
-    box(-24, -30, -22, 30, -10, 22);
     s.groups.push_back(g);
     return s;
 }
@@ -148,15 +120,25 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
                 (uint8_t)(d2 < 15 * 15 && d2 > 9 * 9 ? art.ink(248, 200, 8) : 0);
         }
     tex.push_back(keyed);
-    // The car page's car: raw texels 1..15, coloured by the car CLUTs.
+    // The car page's car: its paint in raw texels 1..15, coloured by the car CLUTs (an even
+    // shine, the lighting shapes it), and its glass and tyres in the art's colours.
     Texture_Image skin = image("CARSKIN", 16, 16);
     for (int v = 0; v < 16; v++)
         for (int u = 0; u < 16; u++)
-            skin.pixels[v * 16 + u] = (uint8_t)(1 + (u + v) % CAR_SKIN_TEXELS);
+            skin.pixels[v * 16 + u] = (uint8_t)(CAR_SKIN_TEXELS - 3 + (u * 7 + v * 5) % 4);
     tex.push_back(skin);
+    Texture_Image glass = image("MCGLASS", 8, 8), tyre = image("MCTYRE", 8, 8);
+    for (int v = 0; v < 8; v++)
+        for (int u = 0; u < 8; u++) {
+            glass.pixels[v * 8 + u] =
+                (uint8_t)(v < 2 ? art.ink(168, 192, 216) : art.ink(120, 152, 184));
+            tyre.pixels[v * 8 + u] = (uint8_t)art.ink(32, 32, 40);
+        }
+    tex.push_back(glass);
+    tex.push_back(tyre);
     TRY(Menu_Board_Art(pal, &tex), "LEV0 board");
     std::vector<Menu_Sprite> menu_sprites;
-    TRY(Menu_Art(pal, &tex, &menu_sprites), "LEV0 menu pictures");
+    TRY(Menu_Art(pal, &tex, &menu_sprites, Race_Level_Views()), "LEV0 menu pictures");
     TRY(Stats_Art(pal, &tex, &menu_sprites), "LEV0 statistics pictures");
     Card_Art(pal, &tex, &menu_sprites);
     TRY(Options_Art(pal, &tex, &menu_sprites), "LEV0 option pages");
@@ -220,15 +202,18 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
 
     // Level data: the texture definitions and fifteen small models, the menu board in slot 21.
     std::vector<Texture_Def_Desc> defs;
-    for (const char* name : {"SOLID", "KEYED", "BOARD", "EDGE", "CARSKIN"}) {
+    for (const char* name : {"SOLID", "KEYED", "BOARD", "EDGE", "CARSKIN", "MCGLASS", "MCTYRE"}) {
         const Texture_Image& t = find(name);
         defs.push_back(Texture_Def_Rect(t.y / MK_PAGE_SIDE, t.x, t.y % MK_PAGE_SIDE, t.w, t.h));
     }
     std::vector<Bytes> slots(MK_LEVEL_SLOTS);
     slots[MK_SLOT_TEXTURE_DEFS] = Texture_Defs_File(defs);
     for (int slot : {7, 8, 9, 10, 15, 16, 17, 21, 22, 23, 24, 25, 26, 27, 28}) {
+        Mk_Menu_Car_Skin car;
+        car.paint = 4, car.glass = 5, car.tyre = car.well = 6;
+        car.clut = CLUT_CAR1, car.plain_clut = CLUT_ART;
         Shape_Desc s = slot == 21   ? Menu_Board_Shape(2, 3, CLUT_ART)
-                       : slot == 27 ? car_shape(4)
+                       : slot == 27 ? Mk_Menu_Car_Model(car)
                                     : quad_shape(20, 20, 0);
         s.identity = (uint16_t)slot;
         TRY(Shape_Build(s, (int)defs.size(), (int)cluts.size(), &slots[slot]),

@@ -106,6 +106,14 @@ std::vector<Texture_Image> Mk_Car_Effect_Images(const Palette& pal) {
             tyre.pixels[y * 16 + x] = (uint8_t)Palette_Nearest(pal, g, g, g, true);
         }
     out.push_back(tyre);
+    // The inside of the wheel wells and the floor.
+    Texture_Image well = blank("WELL", 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            const int g = (x + 2 * y) % 5 == 0 ? 40 : 24;
+            well.pixels[y * 8 + x] = (uint8_t)Palette_Nearest(pal, g, g, g + 8, true);
+        }
+    out.push_back(well);
     return out;
 }
 

@@ -24,8 +24,18 @@ constexpr int MK_ENGINE_CLUT = 23, MK_BOOT_BAY_CLUT = 24;
 constexpr int MK_PAINT_CLUTS_END = 25;
 
 // Paint kinds in the order of the engine's CLUT table: B, A, D, C, E, small B, small A, door.
+// B, A, the small ones and the doors are the car's colour, D a dark trim, C its contrast and E
+// the glass. Within a kind, entries 1..10 are its shades from dark to bright and 11..15 the
+// same details for every car: black, dark grey, white, lamp and tail lamp.
 constexpr int MK_PAINT_KINDS = 8;
 constexpr int MK_PAINT_COLUMN = 16; // kind k's texels are 16 k .. 16 k + 15
+enum Mk_Paint_Entry {
+    MK_PAINT_BLACK = 11,
+    MK_PAINT_DARK,
+    MK_PAINT_WHITE,
+    MK_PAINT_LAMP,
+    MK_PAINT_TAIL
+};
 
 // Appends CLUT ids 1 .. MK_PAINT_CLUTS_END - 1 to cluts, which holds id 0 alone.
 void Mk_Car_Cluts(const Palette& pal, std::vector<Clut>* cluts);
@@ -37,17 +47,19 @@ void Mk_Car_Images(std::vector<Texture_Image>* images);
 std::string Mk_Car_Sprites(const std::vector<Texture_Image>& images,
                            std::vector<Sprite_Entry>* sprites);
 
-// The skins of the three car models and the detached parts, adding the texture definitions they
-// use to defs.
+// The three car models and the detached bonnet and boot lid, built on the placed pictures with
+// the texture definitions they use appended to defs.
 struct Mk_Car_Skins {
-    Mk_Car_Skin model[3];
-    int bonnet = 0, boot = 0; // texture definitions of the detached bonnet and boot lid
-    int clut = 0;
+    Shape_Desc model[3], bonnet, boot;
+    int clut = 0; // the models' own paint: car number 88
 };
 std::string Mk_Car_Skin_Set(const std::vector<Texture_Image>& images,
                             std::vector<Texture_Def_Desc>* defs, Mk_Car_Skins* skins);
 
-// The detached bonnet (16 triangles and 4 quads, lit text) and boot lid (6 quads), centred on
-// the points they are launched from, textured from the stage-A sprite of their panel.
-Shape_Desc Mk_Bonnet_Part(int texture, int clut);
-Shape_Desc Mk_Boot_Part(int texture, int clut);
+// The detached bonnet (16 triangles and 4 quads, lit text) and boot lid (6 quads) as large as
+// the model's, centred on the points they are launched from; each face shows its own part of
+// the panel's picture at rect, whose definitions are appended to defs.
+Shape_Desc Mk_Bonnet_Part(const Mk_Car_Skin::Rect& rect, int clut,
+                          std::vector<Texture_Def_Desc>* defs);
+Shape_Desc Mk_Boot_Part(const Mk_Car_Skin::Rect& rect, int clut,
+                        std::vector<Texture_Def_Desc>* defs);

@@ -99,31 +99,12 @@ Texture_Image ring(const Palette& pal, const std::string& name, int w, int h, in
     return c.img;
 }
 
-// A loading-page picture: a sky, hills, a road and the place's name.
+// A loading-page picture: the view of the level, its name above and a frame round it.
 Texture_Image track_picture(const Palette& pal, const std::string& name, const std::string& title,
-                            int k) {
+                            const Texture_Image& view) {
     Canvas c(pal, name, 128, 96);
-    static const int skies[11][3] = {{88, 152, 232},  {232, 200, 136}, {40, 56, 104},
-                                     {200, 88, 56},   {120, 184, 232}, {24, 24, 72},
-                                     {152, 168, 200}, {200, 152, 88},  {72, 40, 40},
-                                     {216, 104, 88},  {56, 24, 72}};
-    static const int grounds[11][3] = {
-        {40, 120, 56},   {216, 216, 200}, {56, 88, 72}, {104, 72, 56}, {88, 152, 72}, {72, 72, 88},
-        {120, 120, 120}, {168, 136, 88},  {88, 72, 56}, {152, 56, 40}, {104, 88, 104}};
-    const int* s = skies[k % 11];
-    const int* g = grounds[k % 11];
-    for (int y = 0; y < 60; y++)
-        c.fill(0, y, 128, 1, c.ink(s[0] * (100 - y / 2) / 100, s[1] * (100 - y / 2) / 100, s[2]));
-    for (int x = 0; x < 128; x++) {
-        int hill = 44 + (int)(8 * std::sin((x + k * 17) / 14.0) + 5 * std::sin((x + k * 5) / 6.0));
-        c.fill(x, hill, 1, 96 - hill, c.ink(g[0], g[1], g[2]));
-    }
-    int road = c.ink(72, 72, 80), paint = c.ink(248, 248, 248);
-    for (int y = 62; y < 96; y++) {
-        int half = 4 + (y - 62) * 2;
-        c.fill(64 - half + (y - 62) * (k % 3 - 1), y, 2 * half, 1, road);
-        if ((y / 4) & 1) c.fill(63 + (y - 62) * (k % 3 - 1), y, 2, 1, paint);
-    }
+    if (view.w == 128 && view.h == 96) c.img.pixels = view.pixels;
+    int paint = c.ink(248, 248, 248);
     c.fill(0, 0, 128, 11, c.ink(8, 8, 24));
     c.centred(2, 1, title, paint);
     c.frame(0, 0, 128, 96, 1, c.ink(200, 200, 200));
@@ -139,7 +120,8 @@ void Menu_Icon_Pair(const Palette& pal, const char* name, const char* pressed, c
 }
 
 std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
-                     std::vector<Menu_Sprite>* sprites) {
+                     std::vector<Menu_Sprite>* sprites,
+                     const std::vector<Texture_Image>& track_views) {
     // Title icons: the first row large, the second row and the CD buttons small.
     static const Icon large[4] = {{"RACETYPE", "RACTYPEP", "RACE", 184, 56, 40},
                                   {"CAR", "CARP", "CAR", 200, 136, 24},
@@ -238,8 +220,9 @@ std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
         {"ULTDEST", "ULTIMATE"},    {"CAPRIO", "CAPRIO COUNTY"},  {"LIBCITY", "LIBERTY CITY"},
         {"MOTRPLEX", "MOTORPLEX"},  {"COLOSEUM", "COLOSSEUM"},    {"THEPIT", "THE PIT"},
         {"REDPIKE", "RED PIKE"},    {"DETHBOWL", "DEATH BOWL"}};
+    if (track_views.size() < 11) return "a view of each race level is needed";
     for (int k = 0; k < 11; k++)
-        add(track_picture(pal, pictures[k][0], pictures[k][1], k));
+        add(track_picture(pal, pictures[k][0], pictures[k][1], track_views[(size_t)k]));
 
     // The set-up pages: the race mode and type icons, the page icons, the rating notch, the
     // track page's pictures (by level, the loading pictures) and name plates.

@@ -11,9 +11,11 @@ struct Menu_Sprite {
     std::string image; // the texture image it shows
 };
 
-// Appends the pictures to images and the sprites that show them to sprites.
+// Appends the pictures to images and the sprites that show them to sprites; track_views holds
+// the view of each race level 1..11 that its track and loading pictures show.
 std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
-                     std::vector<Menu_Sprite>* sprites);
+                     std::vector<Menu_Sprite>* sprites,
+                     const std::vector<Texture_Image>& track_views);
 
 // The board of the menu pages: its front picture (BOARD) and the texture of its edges (EDGE).
 std::string Menu_Board_Art(const Palette& pal, std::vector<Texture_Image>* images);

@@ -16,15 +16,19 @@ std::string Mkdata_Write_All(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return "cannot create " + dir + ": " + ec.message();
-    std::vector<Archive_File> files;
-    Manifest manifest;
-    std::string error = Boot_Set(&files, &manifest);
+    std::vector<Archive_File> files, race_files;
+    Manifest manifest, race_manifest;
+    // The race levels first: the menus' pictures are drawn from them.
+    std::string error = Race_Levels(&race_files, &race_manifest);
+    if (!error.empty()) return error;
+    error = Boot_Set(&files, &manifest);
     if (!error.empty()) return error;
 
     std::vector<uint8_t> bank = Mkdata_Sound_Bank();
     files.push_back({"VAGS\\BANK1.SBK", bank});
-    error = Race_Levels(&files, &manifest);
-    if (!error.empty()) return error;
+    files.insert(files.end(), race_files.begin(), race_files.end());
+    manifest.lines.insert(manifest.lines.end(), race_manifest.lines.begin(),
+                          race_manifest.lines.end());
     error = Secret_Level(&files, &manifest);
     if (!error.empty()) return error;
 

@@ -12,6 +12,7 @@
 #include "tools/mkdata/textures.h"
 #include "tools/mkdata/car_models.h"
 #include "tools/mkdata/car_paint.h"
+#include "tools/mkdata/track_view.h"
 #include "tools/mkdata/tracks.h"
 
 #include <cmath>
@@ -145,6 +146,10 @@ std::string check(const std::string& error, const std::string& what) {
         std::string e_ = (expr);                                                                   \
         if (!e_.empty()) return e_;                                                                \
     } while (0)
+
+// The levels' views, made by the first Race_Levels.
+std::vector<Texture_Image> level_views(11);
+bool views_made = false;
 
 std::string one_level(int level, std::vector<Archive_File>* files, Manifest* manifest) {
     const std::string dir = level_dir(level);
@@ -282,20 +287,29 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
     } else {
         Bytes s1, s2, s0;
         Mk_Scenery_Stats st;
+        Mk_Level_Look look;
+        look.level = level;
+        look.data = {&tex, &defs, &cluts};
+        look.scenery = &s0;
+        look.first_sky_def = first_sky_def;
+        Mk_Track track;
         if (level < 8) {
-            Mk_Track track = Mk_Circuit(level);
+            track = Mk_Circuit(level);
             TRY(Mk_Track_Check(track), dir + " strips");
-            TRY(Mk_Circuit_Scenery(level, &track, grid_strips(level, track.main_strips),
-                                   scenery_tex, animated, (int)defs.size(), (int)cluts.size(), &s0,
-                                   &st),
+            const std::vector<int> grid = grid_strips(level, track.main_strips);
+            TRY(Mk_Circuit_Scenery(level, &track, grid, scenery_tex, animated, (int)defs.size(),
+                                   (int)cluts.size(), &s0, &st),
                 dir + " scenery");
             TRY(Mk_Track_Slots(track, &s1, &s2), dir + " strips");
+            look.track = &track;
+            look.grid_front = grid.front();
         } else {
             Mk_Bowl_Slots(level, &s1, &s2);
             TRY(Mk_Bowl_Scenery(level, scenery_tex, animated, (int)defs.size(), (int)cluts.size(),
                                 &s0, &st),
                 dir + " scenery");
         }
+        level_views[(size_t)(level - 1)] = Mk_Track_View(look);
         Manifest_Add(*manifest, "scenery",
                      dir + " blocks " + std::to_string(st.blocks) + " objects " +
                          std::to_string(st.objects) + " faces " + std::to_string(st.faces) +
@@ -305,10 +319,10 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         slots[2] = s2;
         slots[3] = sprite_table;
         const int lit_text_quad = FAMILY_4PT_TEXT * 4 + MK_FACE_LIT;
-        // Slots 5 and 6: the wheel models, drawn under the car's own light.
-        for (int slot : {5, 6})
+        // Slots 5 and 6: the wheel models, drawn under the car's own light; slot 18 the same
+        // wheel when it has come off.
+        for (int slot : {5, 6, 18})
             PASS_ON(shape(slot, Mk_Wheel_Model(tyre_def)));
-        PASS_ON(shape(18, square(97, 0, lit_text_quad)));
         // Slots 21 and 22: the cowboy's head and cigar on level 1, the coaster's front car
         // and its other cars on level 4.
         if (level == 1) {
@@ -323,11 +337,11 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
         }
         for (int slot = 7; slot <= 14; slot++)
             PASS_ON(shape(slot, Mk_Sky_Piece(slot - 7, first_sky_def)));
-        PASS_ON(shape(15, Mk_Car_Model(MK_CAR_LOW, skins.model[MK_CAR_LOW])));
-        PASS_ON(shape(16, Mk_Car_Model(MK_CAR_MID, skins.model[MK_CAR_MID])));
-        PASS_ON(shape(17, Mk_Car_Model(MK_CAR_HIGH, skins.model[MK_CAR_HIGH])));
-        PASS_ON(shape(19, Mk_Bonnet_Part(skins.bonnet, skins.clut)));
-        PASS_ON(shape(20, Mk_Boot_Part(skins.boot, skins.clut)));
+        PASS_ON(shape(15, skins.model[MK_CAR_LOW]));
+        PASS_ON(shape(16, skins.model[MK_CAR_MID]));
+        PASS_ON(shape(17, skins.model[MK_CAR_HIGH]));
+        PASS_ON(shape(19, skins.bonnet));
+        PASS_ON(shape(20, skins.boot));
     }
     Bytes dat = Level_Data_File(slots);
     Bytes pal_file = Palette_File(pal), clt = Clut_File(cluts);
@@ -360,5 +374,15 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
 std::string Race_Levels(std::vector<Archive_File>* files, Manifest* manifest) {
     for (int level : MK_RACE_LEVELS)
         PASS_ON(one_level(level, files, manifest));
+    views_made = true;
     return "";
+}
+
+const std::vector<Texture_Image>& Race_Level_Views() {
+    if (!views_made) {
+        std::vector<Archive_File> files;
+        Manifest manifest;
+        Race_Levels(&files, &manifest);
+    }
+    return level_views;
 }

@@ -15,3 +15,8 @@ extern const int MK_RACE_LEVELS[11];
 // Appends the files of levels 1..11 and 15 to files. Returns an empty string, or the rule the
 // data would break.
 std::string Race_Levels(std::vector<Archive_File>* files, Manifest* manifest);
+
+struct Texture_Image;
+// The view of each race level 1..11 (index level - 1) that the menus show as its picture,
+// drawn from the level's own data; made once, with the levels.
+const std::vector<Texture_Image>& Race_Level_Views();

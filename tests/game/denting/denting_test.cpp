@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -64,8 +65,8 @@ Model model_of(i32 car) {
 }
 
 // The lists have the sizes and given rows of the engine, and fit the generated models: every
-// point exists, every dent points into the body, and no list moves a boot-lid or wheel-arch
-// point that the suspension owns.
+// point exists and lies in its area's part of the body, every dent points into the body, and
+// no list moves a boot-lid or wheel-arch point that the suspension owns.
 TEST_F(Denting, TheDentListsFitTheSampleModels) {
     const i32 sizes[DENT_LISTS] = {6, 8, 6, 8, 2, 7, 8, 7, 8, 2, 1,
                                    4, 5, 4, 5, 1, 7, 8, 7, 8, 4, 4};
@@ -85,6 +86,31 @@ TEST_F(Denting, TheDentListsFitTheSampleModels) {
         const Dent_Entry& e = dent_area[g.list][g.row];
         EXPECT_EQ(std::memcmp(&e, &g.e, sizeof e), 0) << g.list << " row " << g.row;
     }
+    // Where each area's points lie: 0 and 1 the front on the car's left (damage words 0 and 1),
+    // 2 and 3 the front on its right, 5 and 6 the rear on its right, 7 and 8 the rear on its
+    // left, 4 the right flank, 9 the left flank, 10 the roof.
+    auto in_area = [](i32 area, const SVector& p) {
+        switch (area) {
+        case 0:
+        case 1:
+            return p.vz > 190 && p.vx >= 0;
+        case 2:
+        case 3:
+            return p.vz > 190 && p.vx <= 0;
+        case 5:
+        case 6:
+            return p.vz < -130 && p.vx <= 0;
+        case 7:
+        case 8:
+            return p.vz < -130 && p.vx >= 0;
+        case 4:
+            return p.vx < -150 && std::abs(p.vz) < 200;
+        case 9:
+            return p.vx > 150 && std::abs(p.vz) < 200;
+        default:
+            return p.vy > 100;
+        }
+    };
     const std::set<i32> boot = {2, 3, 4, 5};
     const std::set<i32> mid_only = {44, 49, 50, 51, 99, 94, 97, 88, 71, 90, 69,
                                     93, 96, 89, 98, 95, 68, 92, 79, 70, 91};
@@ -96,6 +122,7 @@ TEST_F(Denting, TheDentListsFitTheSampleModels) {
             ASSERT_LT(e->point, high ? HIGH_CAR_POINTS : MID_CAR_POINTS);
             const SVector& p = pristine[e->point];
             EXPECT_LT(e->dx * p.vx + e->dy * p.vy + e->dz * p.vz, 0);
+            EXPECT_TRUE(in_area(k % DENT_AREAS, p)) << p.vx << " " << p.vy << " " << p.vz;
             EXPECT_EQ(boot.count(e->point), 0u);
             if (!high) {
                 EXPECT_EQ(mid_only.count(e->point), 0u);

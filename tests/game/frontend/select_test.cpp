@@ -1,5 +1,6 @@
 // The race set-up pages: race mode and type, the car page with its class colours and turning
 // car, and the track page with its locks, on the headless host with paced keys.
+#include "engine/graphics/3ddraw.h"
 #include "engine/graphics/sprite.h"
 #include "engine/libs/gfx.h"
 #include "engine/libs/plot.h"
@@ -7,6 +8,8 @@
 #include "game/frontend/select.h"
 #include "tests/game/frontend/menu_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -364,13 +367,56 @@ TEST_F(Menu, TheCarPageDrawsTheTurningCarInTheClassColours) {
     EXPECT_NE(first_pixels[0], first_pixels[10]);
 }
 
+// The turning car, drawn alone at each of the 256 steps of its turn, keeps left of the page's
+// texts (page x 160), below its title's underline and inside the board's frame.
+TEST_F(Menu, TheTurningCarStaysInsideItsPartOfTheCarPageAtEveryAngle) {
+    const SVector start = carselect_angles;
+    // The page's eye: at its place, looking down +z unturned (the menus' frame).
+    Matrix unturned = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, {0, 0, 0}};
+    Set_World_Matrix(&unturned);
+    Set_World_Position(&slab_camera_pos);
+    i32 left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    for (i32 step = 0; step < 256; step++) {
+        std::vector<bool> drawn(sizeof _screenbuffer, false);
+        // A pixel is the car's when it differs from the cleared screen under both clears.
+        for (u8 clear : {(u8)0, (u8)255}) {
+            carselect_angles = {640, 1920, (i16)(2048 - 16 * step + 16), 0};
+            Double_Buffer();
+            std::memset(_screenbuffer, clear, sizeof _screenbuffer);
+            Draw_Select_Car();
+            DrawOTag(&cdb->ot[otsize - 1]);
+            for (size_t i = 0; i < sizeof _screenbuffer; i++)
+                if (_screenbuffer[i] != clear) drawn[i] = true;
+        }
+        i32 pixels = 0;
+        for (size_t i = 0; i < drawn.size(); i++) {
+            if (!drawn[i]) continue;
+            pixels++;
+            const i32 x = (i32)(i % SCREEN_WIDTH), y = (i32)(i / SCREEN_WIDTH);
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        EXPECT_GT(pixels, 1000 * S * S) << "step " << step;
+    }
+    carselect_angles = start;
+    // Screen pixel (x, y) shows page point (x / S, y / S + 8).
+    EXPECT_GE(left, 8 * S);
+    EXPECT_LT(right, 160 * S);
+    EXPECT_GE(top, (60 - 8) * S);
+    EXPECT_LT(bottom, (244 - 8) * S);
+    std::printf("the turning car spans page x %d..%d, y %d..%d\n", left / S, right / S, top / S + 8,
+                bottom / S + 8);
+}
+
 // The best match over the shade rows of a picture's CLUT between the picture's texels and the
-// flat page's pixels at (16, 85), sampled on a grid: the fraction in percent.
+// flat page's pixels at (16, 85), sampled on a grid: the fraction in percent. Page point (x, y)
+// shows at screen pixel (S x, S (y - 8)).
 i32 picture_match(const Sprite_Info* info) {
     i32 samples = 0, match[16] = {};
     for (i32 v = 2; v < info->th - 2; v += 4)
         for (i32 u = 2; u < info->tw - 2; u += 4) {
-            u8 pixel = _screenbuffer[(S * (85 + v) + S / 2) * SCREEN_WIDTH + S * (16 + u) + S / 2];
+            u8 pixel =
+                _screenbuffer[(S * (85 - 8 + v) + S / 2) * SCREEN_WIDTH + S * (16 + u) + S / 2];
             samples++;
             // The quad spans one pixel less than the picture: allow a texel either way.
             for (i32 shade = 0; shade < 16; shade++) {
@@ -393,7 +439,8 @@ TEST_F(Menu, TheTrackPageShowsThePictureOfTheTrack) {
     race_mode = 0, race_type = RACE_TYPE_PRACTICE, race_track = 2;
     playable_tracks = 4;
     const Sprite_Info* own = Search_For_Sprite("TRACK07");
-    const Sprite_Info* other = Search_For_Sprite("TRACK01");
+    // The night of Liberty City: the circuits' pictures share their grass and skies by day.
+    const Sprite_Info* other = Search_For_Sprite("TRACK06");
     ASSERT_NE(own, nullptr);
     ASSERT_NE(other, nullptr);
     i32 own_match = 0, other_match = 100;
@@ -407,7 +454,7 @@ TEST_F(Menu, TheTrackPageShowsThePictureOfTheTrack) {
     pace.install();
     EXPECT_EQ(Select_Track(), 0);
     EXPECT_GT(own_match, 60) << other_match;
-    EXPECT_LT(other_match, own_match - 30) << "S.C.A. Motorplex, not Pine Hills";
+    EXPECT_LT(other_match, own_match - 30) << "S.C.A. Motorplex, not Liberty City";
     playable_tracks = 0;
 }
 

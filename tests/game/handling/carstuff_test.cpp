@@ -227,6 +227,60 @@ TEST_F(CarPaint, EveryZoneMovesThroughItsStageSprites) {
     }
 }
 
+// The faces each zone's panel moves lie on that part of the body, as the damage words that
+// drive the zone say: the nose, the wings, doors and rear wings on their sides (the front-left
+// wing is raised by the front-left corner's word), the tail, bonnet, roof and boot lid.
+TEST_F(CarPaint, EachZonesFacesLieOnItsPartOfTheBody) {
+    set_up();
+    struct Region {
+        i32 zone;
+        i32 side; // +1 the car's left, -1 its right, 0 either
+        i32 z_min, z_max, y_min;
+    };
+    const Region regions[] = {
+        {0, 0, 440, 450, -200},    {7, 1, 190, 450, -200},   {1, -1, 190, 450, -200},
+        {6, 1, -140, 200, -200},   {2, -1, -140, 200, -200}, {3, 1, -450, -130, -200},
+        {5, -1, -450, -130, -200}, {4, 0, -450, -440, -200}, {8, 0, 190, 450, 40},
+        {9, 0, -180, 70, 120},     {10, 0, -450, -290, 50},
+    };
+    const struct {
+        i32 car, object;
+        void (*dent)(i32, i32, i32, i32);
+    } models[2] = {{0, 0, TextureDentHiCar}, {4, 1, TextureDentMidCar}};
+    for (const auto& m : models) {
+        const Object& o = car_object[m.car][m.object];
+        const SVector* points = Shape_Points(o.sub[0].shape);
+        for (const Region& r : regions) {
+            SCOPED_TRACE(testing::Message() << "car " << m.car << " zone " << r.zone);
+            const std::vector<u8> before = packets_of(o);
+            m.dent(m.car, r.zone, 0, 1);
+            i32 moved = 0;
+            for (i32 type : {FACE_3PT_PICT_LIT, FACE_4PT_PICT_LIT}) {
+                const Model_Group g = pict_group(o, type);
+                const i32 corners = type == FACE_3PT_PICT_LIT ? 3 : 4;
+                const i32 at = (i32)(g.prims[0] - prim_buf[0] - o.sub[0].prim_offset);
+                for (i32 f = 0; f < g.count; f++) {
+                    if (std::memcmp(packet(g, 0, f), before.data() + at + f * g.packet_size,
+                                    (size_t)g.packet_size) == 0)
+                        continue;
+                    moved++;
+                    for (i32 k = 0; k < corners; k++) {
+                        const SVector& p =
+                            points[Read_I16(g.records + f * g.record_size + 12 + 2 * k)];
+                        EXPECT_GE(p.vz, r.z_min) << f;
+                        EXPECT_LE(p.vz, r.z_max) << f;
+                        EXPECT_GE(p.vy, r.y_min) << f;
+                        if (r.side) {
+                            EXPECT_GE(p.vx * r.side, 0) << f;
+                        }
+                    }
+                }
+            }
+            EXPECT_GT(moved, 0);
+        }
+    }
+}
+
 // A detached bonnet or boot lid takes the car's first paint in both buffers; one from car 18
 // takes back its model's own CLUTs.
 TEST_F(CarPaint, DetachedPartsTakeTheCarsPaintAndCar18sKeepTheirOwn) {

@@ -39,7 +39,8 @@ TEST(BootSet, LevelZeroLoadsFromTheBuiltArchive) {
     const u8* dat = (const u8*)levdat.ptr;
     for (int slot = 0; slot < 29; slot++)
         EXPECT_LT(u32_at(dat + slot * 4), levdat.length);
-    EXPECT_EQ(u32_at(dat + u32_at(dat + 16)), 5u) << "solid, keyed, the board, its edge, the car skin";
+    EXPECT_EQ(u32_at(dat + u32_at(dat + 16)), 7u)
+        << "solid, keyed, the board, its edge, the car's paint, glass and tyres";
     const u8* board = dat + u32_at(dat + 21 * 4);
     EXPECT_EQ(board[30] | board[31] << 8, 0) << "shapes are not relocated in the file";
 

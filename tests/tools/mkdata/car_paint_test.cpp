@@ -113,10 +113,13 @@ TEST(Mkdata, PanelStagesAreSameSizedInTheirKindsColumns) {
 // The detached bonnet and boot lid are centred on their launch points and have, on each side,
 // the faces that their paint lists address.
 TEST(Mkdata, DetachedPartsAreCentredWithTheirPaintedFaces) {
+    std::vector<Texture_Def_Desc> defs;
+    const Mk_Car_Skin::Rect rect = {1, 32, 64, 32, 16};
     const struct {
         Shape_Desc shape;
         int tris, quads;
-    } parts[] = {{Mk_Bonnet_Part(1, 19), 2 * 16, 2 * 4}, {Mk_Boot_Part(1, 19), 0, 2 * 6}};
+    } parts[] = {{Mk_Bonnet_Part(rect, 19, &defs), 2 * 16, 2 * 4},
+                 {Mk_Boot_Part(rect, 19, &defs), 0, 2 * 6}};
     for (const auto& part : parts) {
         long sx = 0, sz = 0;
         for (const Shape_Point& q : part.shape.points) {
@@ -129,13 +132,23 @@ TEST(Mkdata, DetachedPartsAreCentredWithTheirPaintedFaces) {
         for (const Shape_Group& g : part.shape.groups) {
             if (g.type == FAMILY_3PT_TEXT * 4 + MK_FACE_LIT) tris += (int)g.faces.size();
             if (g.type == FAMILY_4PT_TEXT * 4 + MK_FACE_LIT) quads += (int)g.faces.size();
-            for (const Shape_Face& f : g.faces)
+            for (const Shape_Face& f : g.faces) {
                 EXPECT_EQ(f.clut, 19);
+                // Each face shows its own part of the panel's picture.
+                const Texture_Def_Desc& d = defs[(size_t)f.texture];
+                EXPECT_EQ(d.page, 1);
+                for (int k = 0; k < 4; k++) {
+                    EXPECT_GE(d.u[k], 32);
+                    EXPECT_LT(d.u[k], 64);
+                    EXPECT_GE(d.v[k], 64);
+                    EXPECT_LT(d.v[k], 80);
+                }
+            }
         }
         EXPECT_EQ(tris, part.tris);
         EXPECT_EQ(quads, part.quads);
         Bytes out;
-        EXPECT_EQ(Shape_Build(part.shape, 2, 20, &out), "");
+        EXPECT_EQ(Shape_Build(part.shape, (int)defs.size(), 20, &out), "");
     }
 }
 
