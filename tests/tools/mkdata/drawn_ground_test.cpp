@@ -290,7 +290,8 @@ TEST(DrawnGround, EveryCellACarCanBeOnShowsItsSurfaceAndNothingLiesOnIt) {
             const Track_Strip* s = Strip_At(at);
             for (i32 c = 0; c < s->width; c++)
                 check.check(at, c);
-            if (s->type == STRIP_FORK) forks.push_back(s->branch);
+            const u32 branch = s->branch; // a packed field
+            if (s->type == STRIP_FORK) forks.push_back(branch);
             at = s->next;
         } while (at != 0);
         for (u32 b : forks)
