@@ -135,6 +135,33 @@ uint32_t virtual_key(SDL_Scancode sc) {
     }
 }
 
+// The size of the desktop the window is shown on (of the first display before there is one).
+void desktop_size(int* w, int* h) {
+    SDL_DisplayMode mode;
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.w > 0 &&
+        mode.h > 0) {
+        *w = mode.w;
+        *h = mode.h;
+    }
+}
+
+// Puts the window back over the whole desktop where it has another size or place.
+void keep_full_screen() {
+    if (!window) return;
+    int w = 0, h = 0, x = 0, y = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    dw = w;
+    dh = h;
+    desktop_size(&dw, &dh);
+    SDL_Rect bounds = {0, 0, dw, dh};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0) SDL_GetDisplayBounds(display, &bounds);
+    if (w != dw || h != dh) SDL_SetWindowSize(window, dw, dh);
+    if (x != bounds.x || y != bounds.y) SDL_SetWindowPosition(window, bounds.x, bounds.y);
+}
+
 } // namespace
 
 int Sdl_Start_Failed() {
@@ -158,13 +185,19 @@ int Host_Window_Open(const char* title) {
         start_failed = 1;
         return 0;
     }
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 320, 240,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+    // The window covers the desktop from the start: without a window manager nothing would
+    // make a smaller window full screen.
+    int w = 320, h = 240;
+    desktop_size(&w, &h);
+    window =
+        SDL_CreateWindow(title, 0, 0, w, h,
+                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (!window) {
         std::fprintf(stderr, "arena: cannot create the window: %s\n", SDL_GetError());
         start_failed = 1;
         return 0;
     }
+    keep_full_screen();
     activation_pending = 1;
     return 1;
 }
@@ -238,6 +271,7 @@ int Host_Video_Set_Mode(int w, int h, int bits) {
     if (!video_open || (bits != 8 && bits != 16) || w <= 0 || h <= 0)
         return mode_failed(w, h, bits);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    keep_full_screen();
     if (SDL_RenderSetLogicalSize(renderer, w, h) != 0) return mode_failed(w, h, bits);
     if (texture) SDL_DestroyTexture(texture);
     texture =

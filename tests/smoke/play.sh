@@ -5,7 +5,12 @@
 # dialog ("yes"); the program must end with status 0. Exit status 77 (skipped) without Xvfb or
 # xdotool.
 #
-# Nothing waits on a guessed time: the screen in view is told from a few pixels of the window
+# The X server has no window manager: the program's window must cover the whole 1280 x 1024
+# screen by itself, showing the 4:3 picture scaled to fit (1280 x 960, with black bands above
+# and below). On the title page the picture's four corners and its middle must lie where that
+# puts them.
+#
+# Nothing waits on a guessed time: the screen in view is told from a few pixels of the screen
 # (the page's colours at fixed places of the 320 x 240 design, read from a screenshot), and the
 # loading of a level from the "Palette" line the program prints as it sets a level's colours.
 # A key pressed while a page turns is lost, so each step presses its keys again until its effect
@@ -22,7 +27,7 @@ cp -r "$data" "$work/data" || exit 1
 cd "$work/data" || exit 1
 SDL_AUDIODRIVER=dummy timeout 400 stdbuf -oL "$program" </dev/null >"$work/out" 2>"$work/err" &
 pid=$!
-trap 'kill $pid 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $pid 2>/dev/null; [ -n "$wm" ] && kill $wm 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 start=$SECONDS
 
 fail() {
@@ -34,10 +39,6 @@ alive() { kill -0 $pid 2>/dev/null; }
 
 window=$(timeout 30 xdotool search --sync --pid $pid --name '^PC-KX2$' 2>/dev/null | head -1)
 [ -n "$window" ] || fail "no window titled PC-KX2"
-# Without a window manager the window keeps its first size when the display mode is set: it is
-# sized to the 640 x 480 picture so that the whole of it can be seen.
-xdotool windowsize "$window" 640 480 2>/dev/null
-
 press() {
     xdotool windowfocus "$window" keydown "$1" sleep 0.2 keyup "$1" 2>/dev/null
     sleep 0.3
@@ -45,17 +46,28 @@ press() {
 # Levels loaded so far: the front end's colours at the start, then one line each level.
 palettes() { grep -c 'Palette$' "$work/out"; }
 
-# The probes, at design coordinates (doubled in the window): each prints its colour as "r g b"
-# or its brightest grey over a box.
-shot() { import -window "$window" "$work/s.png" 2>/dev/null; }
-px() {
+# The screen's size, and where the 4:3 picture lies on it: scaled to fit by scale/1000, at (ox, oy).
+read -r sw sh <<<"$(xdotool getdisplaygeometry 2>/dev/null)"
+scale=$((sw * 1000 / 320 < sh * 1000 / 240 ? sw * 1000 / 320 : sh * 1000 / 240))
+ox=$(((sw - 320 * scale / 1000) / 2))
+oy=$(((sh - 240 * scale / 1000) / 2))
+# The screen pixel at the middle of the top-left quarter of design pixel (x, y): the 640 x 480
+# program's pixel (2x, 2y), the 320 x 240 program's (x, y).
+sx() { echo $((ox + (4 * $1 + 1) * scale / 4000)); }
+sy() { echo $((oy + (4 * $1 + 1) * scale / 4000)); }
+
+# The probes, at design coordinates: each prints a colour as "r g b", or the brightest grey over
+# a box of design pixels. rgb reads a screen pixel.
+shot() { import -window root "$work/s.png" 2>/dev/null; }
+rgb() {
     convert "$work/s.png" -format \
-        "%[fx:int(255*p{$(($1 * 2)),$(($2 * 2))}.r)] %[fx:int(255*p{$(($1 * 2)),$(($2 * 2))}.g)] %[fx:int(255*p{$(($1 * 2)),$(($2 * 2))}.b)]" \
+        "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" \
         info: 2>/dev/null
 }
+px() { rgb "$(sx "$1")" "$(sy "$2")"; }
 box() {
-    convert "$work/s.png" -crop $(($3 * 2))x$(($4 * 2))+$(($1 * 2))+$(($2 * 2)) +repage \
-        -colorspace gray -format "%[fx:int(255*maxima)]" info: 2>/dev/null || echo 0
+    convert "$work/s.png" -crop $(($3 * scale / 1000))x$(($4 * scale / 1000))+$(sx "$1")+$(sy "$2") \
+        +repage -colorspace gray -format "%[fx:int(255*maxima)]" info: 2>/dev/null || echo 0
 }
 dark() { set -- $(px "$1" "$2"); [ "${1:-255}" -lt 40 ] && [ "${2:-255}" -lt 40 ] && [ "${3:-255}" -lt 40 ]; }
 # The ring on the GO button of the title menu, or on Quit of the practice-over page.
@@ -99,6 +111,36 @@ await() {
     done
 }
 
+# The picture's corners and middle on the title page. The game's colours are never pure black:
+# a pixel of the picture is lit, the bands beside it are black.
+lit() { set -- $(rgb "$1" "$2"); [ $(($1 + $2 + $3)) -gt 0 ]; }
+unlit() { set -- $(rgb "$1" "$2"); [ $(($1 + $2 + $3)) -eq 0 ]; }
+# Pixel (x, y) lies off the picture: black where it is on the screen.
+outside() { [ "$1" -lt 0 ] || [ "$2" -lt 0 ] || [ "$1" -ge "$sw" ] || [ "$2" -ge "$sh" ] || unlit "$1" "$2"; }
+picture_placed() {
+    local x0=$ox y0=$oy x1=$((ox + 320 * scale / 1000 - 1)) y1=$((oy + 240 * scale / 1000 - 1))
+    lit $x0 $y0 && lit $x1 $y0 && lit $x0 $y1 && lit $x1 $y1 || return 1
+    for p in "$((x0 - 1)) $y0" "$x0 $((y0 - 1))" "$((x1 + 1)) $y0" "$x1 $((y0 - 1))" \
+        "$((x0 - 1)) $y1" "$x0 $((y1 + 1))" "$((x1 + 1)) $y1" "$x1 $((y1 + 1))"; do
+        outside $p || return 1
+    done
+    # The middle of the screen's picture is the page's: lit, and the page is told from its
+    # colours at design places (screen), which holds for the title page here.
+    lit $(sx 160) $(sy 120)
+}
+until=$((start + 60))
+until [ "$(screen)" = title ]; do
+    [ $SECONDS -lt $until ] ||
+        fail "no title menu, window $(xdotool getwindowgeometry "$window" 2>/dev/null | tr '\n' ' ')"
+    alive || fail "the program ended before the title menu"
+    sleep 0.5
+done
+picture_placed || fail "the picture is not where a ${sw}x${sh} screen puts the 4:3 picture \
+(corners $(rgb $ox $oy) / $(rgb $((ox + 320 * scale / 1000 - 1)) $((oy + 240 * scale / 1000 - 1))), \
+window $(xdotool getwindowgeometry "$window" 2>/dev/null | tr '\n' ' '))"
+echo "title page: the picture fills $((320 * scale / 1000))x$((240 * scale / 1000)) at ($ox, $oy) of ${sw}x${sh}"
+cp "$work/s.png" "${ARENA_SMOKE_SHOT:-/dev/null}" 2>/dev/null
+
 # 1. Past the intro to the title menu, Down to GO, Return: until the race's level is loaded.
 until=$((start + 90))
 while [ "$(palettes)" -lt 3 ]; do
@@ -114,7 +156,10 @@ echo "race level loaded after $((SECONDS - start)) s"
 
 # 2. The race: the accelerator held until the speed readout has moved (the lights are out and
 # the car goes), then for five seconds more.
-speed() { convert "$work/s.png" -crop 60x24+140+28 +repage rgb:- 2>/dev/null | md5sum; }
+speed() {
+    convert "$work/s.png" -crop $((30 * scale / 1000))x$((12 * scale / 1000))+$(sx 70)+$(sy 14) +repage \
+        rgb:- 2>/dev/null | md5sum
+}
 until=$((SECONDS + 60))
 # The race shows once its white SPEED label is up and the readout holds still over two looks.
 still=""

@@ -208,6 +208,8 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
             tex.push_back(t);
         Race_Art(pal, &tex);
         Hud_Art(pal, &tex);
+        for (const Texture_Image& t : Mk_Verge_Images(pal))
+            tex.push_back(t);
     }
     const size_t plain = tex.size();
     if (race) Mk_Car_Images(&tex);
@@ -258,10 +260,10 @@ std::string one_level(int level, std::vector<Archive_File>* files, Manifest* man
             }
         return 0;
     };
-    Mk_Scenery_Textures scenery_tex = {def_of("ASPHALT"),  def_of("KERB"),  def_of("LINE"),
-                                       def_of("GRASS"),    def_of("WALL"),  def_of("TREE"),
-                                       def_of("BUILDING"), def_of("STAND"), def_of("ROOF"),
-                                       def_of("CONCRETE"), def_of("RAIL")};
+    Mk_Scenery_Textures scenery_tex = {
+        def_of("ASPHALT"), def_of("KERB"),     def_of("LINE"),  def_of("GRASS"), def_of("WALL"),
+        def_of("TREE"),    def_of("BUILDING"), def_of("STAND"), def_of("ROOF"),  def_of("CONCRETE"),
+        def_of("RAIL"),    def_of("VERGE"),    def_of("VERGEB")};
     std::vector<Mk_Face_Picture> animated;
     for (const char* base :
          {"VIDANI1", "DUMBB", "DUMBA", "DOLLAR", "SAFENEON", "CASNEON", "ZADRV", "J", "TWIST1",

@@ -15,6 +15,16 @@ constexpr int QUAD = FAMILY_4PT_TEXT * 4 + MK_FACE_DPQ;
 constexpr int WALL_HEIGHT = 260, TUNNEL_HEIGHT = 900;
 constexpr int GRASS_WIDTH = 5200, HILL_HEIGHT = 700;
 constexpr int STRIPS_PER_ROAD_OBJECT = 3;
+// The bowls' floor. No face the camera stands over may be lost: the squash drawers drop a
+// face whose mean depth is not above 3, and a subdivided square of 250 units then reaches
+// less than 180 ahead, nearer than the bottom edge of the picture. Objects are culled with a
+// sphere FLOOR_SPHERE_MARGIN wider than they are, so an object drawn without the squash drawers
+// (its centre deeper than that radius) has every corner clear of the near plane (80), and they
+// are subdivided FLOOR_SUBDIVISION_AHEAD before they come that near. The floor reaches under
+// the wall.
+constexpr int FLOOR_FACE = 500, FLOOR_OBJECT = 3, FLOOR_OVERLAP = 30;
+constexpr int FLOOR_SPHERE_MARGIN = 150, FLOOR_SUBDIVISION_AHEAD = 500;
+constexpr double FLOOR_RADIUS = 15600;
 
 struct P {
     double x, y, z;
@@ -51,6 +61,9 @@ struct Object_Build {
     bool unsplit = false;
     int subdivision = 0, subdivision_distance = 0;
     int zsort = 0; // ordering-table slots the object lies further back
+    // Added to the culling sphere; with subdivision_distance_ahead set, the subdivision
+    // distance is the sphere's radius and that much more.
+    int sphere_margin = 0, subdivision_distance_ahead = 0;
 
     int point(P p) {
         for (size_t i = 0; i < points.size(); i++)
@@ -128,9 +141,14 @@ std::string place(const Object_Build& o, int texture_defs, int clut_ids, Placed*
     std::string e = Shape_Build(d, texture_defs, clut_ids, &out->shape);
     if (!e.empty()) return e;
     // The sphere the game culls with stands round the object's centre.
-    out->radius = (int)std::ceil(radius) + 1;
+    out->radius = (int)std::ceil(radius) + 1 + o.sphere_margin;
     if (out->radius > 0xFFFF) return "an object larger than its bounding sphere";
     Patch_U16(out->shape, 0, (uint32_t)out->radius);
+    if (o.subdivision_distance_ahead > 0) {
+        const int d = out->radius + o.subdivision_distance_ahead;
+        if (d > 0xFFFF) return "a subdivision distance out of range";
+        Patch_U16(out->shape, 6, (uint32_t)d);
+    }
     out->faces = o.faces();
     return "";
 }
@@ -178,32 +196,45 @@ struct Ground {
     int line_strip;
     std::set<int> tunnel;
 
-    // The faces of one strip: road cells, barrier walls on both edges, grass rising to hills.
-    void strip(Object_Build& o, int k, bool branch) const {
+    // The faces of one strip: its cells as the cars meet them (tarmac as road, the start
+    // line's tarmac chequered, loose cells as verge with a kerb on the road's side), barrier
+    // walls on both edges (a branch's inner edge is the main line's wall) and grass rising to
+    // hills beyond them, but for the side where a lane runs beside the strip. Every face
+    // lying along the strip has its end-edge corners last: the drawers test those two
+    // corners against the near plane, so a face the camera stands over is not lost while its
+    // end edge lies ahead.
+    void strip(Object_Build& o, int k, bool branch, bool lane_beside) const {
         const Mk_Strip& s = track->strips[k];
         const int w = (int)s.row0.size() - 1;
         const P up = {0, WALL_HEIGHT, 0};
         const bool roofed = tunnel.count(k) > 0;
         const P wall_up = roofed ? P{0, TUNNEL_HEIGHT, 0} : up;
+        auto loose = [&](int c) {
+            return c >= 0 && c < w && c < (int)s.surface.size() && s.surface[c] == MK_LOOSE;
+        };
         for (int c = 0; c < w; c++) {
-            int tex = k == line_strip ? t->line : c == 0 || c == w - 1 ? t->kerb : t->asphalt;
-            o.quad(at(s.row1[c + 1]), at(s.row0[c + 1]), at(s.row1[c]), at(s.row0[c]), tex);
+            // The picture's top rows lie along column c + 1's side.
+            int tex = k == line_strip ? t->line : t->asphalt;
+            if (loose(c)) tex = c + 1 < w && !loose(c + 1) ? t->verge : t->verge_low;
+            o.quad(at(s.row0[c + 1]), at(s.row0[c]), at(s.row1[c + 1]), at(s.row1[c]), tex);
             if (roofed)
-                o.quad(at(s.row1[c]) + wall_up, at(s.row0[c]) + wall_up,
-                       at(s.row1[c + 1]) + wall_up, at(s.row0[c + 1]) + wall_up, t->concrete);
+                o.quad(at(s.row0[c]) + wall_up, at(s.row0[c + 1]) + wall_up,
+                       at(s.row1[c]) + wall_up, at(s.row1[c + 1]) + wall_up, t->concrete);
         }
         const P l0 = at(s.row0[w]), l1 = at(s.row1[w]), r0 = at(s.row0[0]), r1 = at(s.row1[0]);
         o.quad(l0 + wall_up, l0, l1 + wall_up, l1, roofed ? t->concrete : t->wall);
         if (!branch) o.quad(r1 + wall_up, r1, r0 + wall_up, r0, roofed ? t->concrete : t->wall);
         if (roofed) return;
         const P hill = {0, HILL_HEIGHT, 0};
-        const P out_l0 = unit(l0 - at(s.row0[w - 1])) * GRASS_WIDTH + hill;
-        const P out_l1 = unit(l1 - at(s.row1[w - 1])) * GRASS_WIDTH + hill;
-        o.quad(l1 + out_l1, l0 + out_l0, l1, l0, t->grass);
+        if (!lane_beside) {
+            const P out_l0 = unit(l0 - r0) * GRASS_WIDTH + hill;
+            const P out_l1 = unit(l1 - r1) * GRASS_WIDTH + hill;
+            o.quad(l0 + out_l0, l0, l1 + out_l1, l1, t->grass);
+        }
         if (branch) return;
-        const P out_r0 = unit(r0 - at(s.row0[1])) * GRASS_WIDTH + hill;
-        const P out_r1 = unit(r1 - at(s.row1[1])) * GRASS_WIDTH + hill;
-        o.quad(r1, r0, r1 + out_r1, r0 + out_r0, t->grass);
+        const P out_r0 = unit(r0 - l0) * GRASS_WIDTH + hill;
+        const P out_r1 = unit(r1 - l1) * GRASS_WIDTH + hill;
+        o.quad(r0, r0 + out_r0, r1, r1 + out_r1, t->grass);
     }
 };
 
@@ -391,16 +422,25 @@ int ahead(int a, int b, int n) {
 
 } // namespace
 
+namespace {
+
+// The scenery's pictures are squares of N texels, drawn by a function of the texel.
+constexpr int N = 32;
+template <class F> Texture_Image square_picture(const std::string& name, F colour) {
+    std::vector<uint8_t> px((size_t)N * N);
+    for (int y = 0; y < N; y++)
+        for (int x = 0; x < N; x++)
+            px[(size_t)y * N + x] = colour(x, y);
+    return picture(name, N, N, px);
+}
+
+} // namespace
+
 std::vector<Texture_Image> Mk_Scenery_Images(const Palette& pal) {
     auto c = [&](int r, int g, int b) { return (uint8_t)Palette_Nearest(pal, r, g, b, true); };
     std::vector<Texture_Image> out;
-    const int N = 32;
     auto make = [&](const std::string& name, auto colour) {
-        std::vector<uint8_t> px((size_t)N * N);
-        for (int y = 0; y < N; y++)
-            for (int x = 0; x < N; x++)
-                px[(size_t)y * N + x] = colour(x, y);
-        out.push_back(picture(name, N, N, px));
+        out.push_back(square_picture(name, colour));
     };
     make("ASPHALT", [&](int x, int y) {
         int n = (x * 7 + y * 13 + x * y) % 5;
@@ -440,6 +480,21 @@ std::vector<Texture_Image> Mk_Scenery_Images(const Palette& pal) {
     return out;
 }
 
+std::vector<Texture_Image> Mk_Verge_Images(const Palette& pal) {
+    auto c = [&](int r, int g, int b) { return (uint8_t)Palette_Nearest(pal, r, g, b, true); };
+    // Gravel with a red and white kerb along one side; the kerb's blocks alternate along the
+    // picture's rows, which run along a road cell.
+    auto verge = [&](bool kerb_on_top) {
+        return [&c, kerb_on_top](int x, int y) {
+            const bool kerb = kerb_on_top ? y < N / 4 : y >= N - N / 4;
+            const int n = (x * 11 + y * 7 + x * y * 3) % 6;
+            return kerb ? (x / 8) % 2 ? c(224, 32, 32) : c(240, 240, 240)
+                        : c(136 + 8 * n, 120 + 6 * n, 88 + 4 * n);
+        };
+    };
+    return {square_picture("VERGE", verge(true)), square_picture("VERGEB", verge(false))};
+}
+
 std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int>& grid,
                                const Mk_Scenery_Textures& t,
                                const std::vector<Mk_Face_Picture>& extra, int texture_defs,
@@ -460,6 +515,8 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
     // Branch strips go with the main strip beside them.
     std::vector<int> beside(n, -1);
     std::vector<bool> in_branch_span(m, false);
+    // Main strips with a lane beside them: between a fork and its merge.
+    std::vector<bool> lane_beside(m, false);
     for (int k = 0; k < m; k++) {
         const Mk_Strip& f = track->strips[k];
         if (f.type != 8) continue;
@@ -473,7 +530,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         for (int j = f.branch; j >= m; j = track->strips[j].next, i++)
             beside[j] = (k + 1 + (span > 0 ? i * span / count : 0)) % m;
         for (int j = 1; j <= span; j++)
-            in_branch_span[(k + j) % m] = true;
+            in_branch_span[(k + j) % m] = lane_beside[(k + j) % m] = true;
         in_branch_span[k] = in_branch_span[merge] = true;
     }
 
@@ -489,7 +546,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
             o.subdivision_distance = 2500;
             o.zsort = GROUND_ZSORT;
             for (int j = k; j < std::min({m, k + STRIPS_PER_ROAD_OBJECT, (b + 1) * per_block}); j++)
-                ground.strip(o, j, false);
+                ground.strip(o, j, false, lane_beside[j]);
             builds[b].push_back(o);
         }
     for (int k = m; k < n;) {
@@ -499,23 +556,33 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         o.zsort = GROUND_ZSORT;
         const int b = block_of(beside[k]);
         for (int i = 0; i < STRIPS_PER_ROAD_OBJECT && k < n && block_of(beside[k]) == b; i++, k++)
-            ground.strip(o, k, true);
+            ground.strip(o, k, true, false);
         builds[b].push_back(o);
     }
+    // The road and its ground come first in every block and must all fit.
+    std::vector<size_t> ground_objects(blocks);
+    for (int b = 0; b < blocks; b++)
+        ground_objects[b] = builds[b].size();
     // Scenery beside the road: trees and fences on the grass, buildings, stands by the line,
     // and the pieces of each level.
-    auto outer = [&](int k, double beyond, double along) {
-        const Mk_Strip& s = track->strips[k];
+    // Points beyond the road's outer edge (beyond the lane's where one runs beside the strip)
+    // and beyond its inner edge, measured straight across the road.
+    std::vector<int> lane_of(m, -1);
+    for (int j = n - 1; j >= m; j--)
+        if (beside[j] >= 0) lane_of[beside[j]] = j;
+    auto outer = [&](int k, double beyond, double along, bool past_lane = true) {
+        const Mk_Strip& road = track->strips[k];
+        const Mk_Strip& s = past_lane && lane_of[k] >= 0 ? track->strips[lane_of[k]] : road;
         const int w = (int)s.row0.size() - 1;
         P a = at(s.row0[w]), b = at(s.row1[w]);
         P e = a + (b - a) * along;
-        return e + unit(a - at(s.row0[w - 1])) * beyond;
+        return e + unit(a - at(road.row0[0])) * beyond;
     };
     auto inner = [&](int k, double beyond, double along) {
         const Mk_Strip& s = track->strips[k];
         P a = at(s.row0[0]), b = at(s.row1[0]);
         P e = a + (b - a) * along;
-        return e + unit(a - at(s.row0[1])) * beyond;
+        return e + unit(a - at(s.row0[s.row0.size() - 1])) * beyond;
     };
     for (int k = 0; k < m; k++) {
         const int b = block_of(k);
@@ -555,7 +622,7 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
         for (int k = 31; k <= 35; k += 2) {
             const Mk_Strip& s = track->strips[k];
             (void)s;
-            box(o, outer(k, 2900, 0.5) + P{0, 150, 0}, 500, 500, 700, t.concrete, t.roof);
+            box(o, outer(k, 2900, 0.5, false) + P{0, 150, 0}, 500, 500, 700, t.concrete, t.roof);
         }
         builds[block_of(33)].push_back(o);
     }
@@ -624,6 +691,8 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
                 if (placed.empty()) return "block " + std::to_string(b) + ": an object too large";
             }
         }
+        if (placed.size() < ground_objects[b])
+            return "block " + std::to_string(b) + ": the road does not fit in it";
         data[b].raw = block_bytes(placed);
         data[b].stream = Lzss_Encode(data[b].raw);
         Bytes check;
@@ -816,26 +885,54 @@ std::string Mk_Bowl_Scenery(int level, const Mk_Scenery_Textures& t,
                             int clut_ids, Bytes* slot0, Mk_Scenery_Stats* stats) {
     std::vector<Object_Build> builds;
     auto height = [&](double x, double z) { return (double)Mk_Bowl_Height(level, (int)x, (int)z); };
-    // The floor in 4 x 4 squares of 2000 units.
-    for (int by = 0; by < 4; by++)
-        for (int bx = 0; bx < 4; bx++) {
+    // The floor, on the surface the cars drive on, in squares of FLOOR_FACE units reaching
+    // under the wall, FLOOR_OBJECT x FLOOR_OBJECT squares to an object (32 such objects fill a
+    // block).
+    const int side = 32000 / FLOOR_FACE;
+    for (int by = 0; by * FLOOR_OBJECT < side; by++)
+        for (int bx = 0; bx * FLOOR_OBJECT < side; bx++) {
             Object_Build o;
             o.subdivision = 2;
-            o.subdivision_distance = 3000;
             o.zsort = GROUND_ZSORT;
-            for (int r = 0; r < 4; r++)
-                for (int c = 0; c < 4; c++) {
-                    double x0 = 2000.0 * (bx * 4 + c) - 16000, z0 = 2000.0 * (by * 4 + r) - 16000;
-                    double x1 = x0 + 2000, z1 = z0 + 2000;
-                    auto p = [&](double x, double z) { return P{x, height(x, z), z}; };
-                    bool outside =
-                        std::sqrt((x0 + 1000) * (x0 + 1000) + (z0 + 1000) * (z0 + 1000)) > 13500;
-                    // Seen from above with +z at the top, +x is on the left (as a driver
-                    // heading along +z has +x on the left).
-                    o.quad(p(x1, z1), p(x1, z0), p(x0, z1), p(x0, z0),
-                           outside ? t.grass : t.asphalt);
+            o.sphere_margin = FLOOR_SPHERE_MARGIN;
+            o.subdivision_distance_ahead = FLOOR_SUBDIVISION_AHEAD;
+            const int c0 = bx * FLOOR_OBJECT, r0 = by * FLOOR_OBJECT;
+            const int c1 = std::min(side, c0 + FLOOR_OBJECT),
+                      r1 = std::min(side, r0 + FLOOR_OBJECT);
+            // A corner at lattice point (c, r); the corners on the object's edge reach a little
+            // under its neighbours, so that no crack opens between a subdivided object and one
+            // that is not.
+            auto corner = [&](int c, int r) {
+                double x = (double)FLOOR_FACE * c - 16000, z = (double)FLOOR_FACE * r - 16000;
+                x += c == c0 ? -FLOOR_OVERLAP : c == c1 ? FLOOR_OVERLAP : 0;
+                z += r == r0 ? -FLOOR_OVERLAP : r == r1 ? FLOOR_OVERLAP : 0;
+                return P{x, Mk_Bowl_Surface_Height(level, x, z), z};
+            };
+            for (int r = r0; r < r1; r++)
+                for (int c = c0; c < c1; c++) {
+                    const double mx = FLOOR_FACE * (c + 0.5) - 16000;
+                    const double mz = FLOOR_FACE * (r + 0.5) - 16000;
+                    const double near = std::hypot(std::max(0.0, std::fabs(mx) - FLOOR_FACE / 2.0),
+                                                   std::max(0.0, std::fabs(mz) - FLOOR_FACE / 2.0));
+                    if (near > FLOOR_RADIUS) continue;
+                    const int tex = std::hypot(mx, mz) > MK_BOWL_LOOSE_RADIUS ? t.grass : t.asphalt;
+                    const P a = corner(c, r), b = corner(c + 1, r), d = corner(c, r + 1),
+                            e = corner(c + 1, r + 1);
+                    // Seen from above with +z at the top, +x is on the left (as a driver heading
+                    // along +z has +x on the left). The last two corners are those of the side
+                    // toward the middle of the bowl, where the cars on the grid look.
+                    if (std::fabs(mx) >= std::fabs(mz)) {
+                        if (mx >= 0)
+                            o.quad(e, b, d, a, tex);
+                        else
+                            o.quad(a, d, b, e, tex);
+                    } else if (mz >= 0) {
+                        o.quad(d, e, a, b, tex);
+                    } else {
+                        o.quad(b, a, e, d, tex);
+                    }
                 }
-            builds.push_back(o);
+            if (!o.points.empty()) builds.push_back(o);
         }
     // The wall round the arena in 24 segments, and stands behind it.
     const double wall_r = 15300;

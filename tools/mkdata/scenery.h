@@ -11,6 +11,8 @@
 // Texture definition numbers of the scenery's pictures.
 struct Mk_Scenery_Textures {
     int asphalt, kerb, line, grass, wall, tree, building, stand, roof, concrete, rail;
+    // Loose verge with a kerb along its top rows, and along its bottom rows.
+    int verge, verge_low;
 };
 
 // A sprite shown on a scenery face: its texture definition and CLUT id.
@@ -20,6 +22,8 @@ struct Mk_Face_Picture {
 
 // The pictures the scenery's faces use, to be packed with the level's textures.
 std::vector<Texture_Image> Mk_Scenery_Images(const Palette& pal);
+// The verges' pictures: VERGE with its kerb along the top rows, VERGEB along the bottom rows.
+std::vector<Texture_Image> Mk_Verge_Images(const Palette& pal);
 
 constexpr int MK_SCENERY_SLOTS = 14;
 constexpr int MK_BLOCK_BYTES = 16384;

@@ -449,13 +449,27 @@ int Mk_Bowl_Height(int level, int x, int z) {
     return (int)std::lround(y);
 }
 
+double Mk_Bowl_Surface_Height(int level, double x, double z) {
+    // The cell under the point, as the game finds it, and its two triangles split by the
+    // diagonal from its corner (column + 1, row) to (column, row + 1).
+    const int c = std::clamp((int)std::floor((x + 16000) / 1000), 1, 30);
+    const int r = std::clamp((int)std::floor((z + 16000) / 1000), 1, 30);
+    const double x0 = 1000.0 * c - 16000, z0 = 1000.0 * r - 16000;
+    const double u = (x - x0) / 1000, v = (z - z0) / 1000;
+    auto h = [&](int dc, int dr) {
+        return (double)Mk_Bowl_Height(level, (int)x0 + 1000 * dc, (int)z0 + 1000 * dr);
+    };
+    if (u + v <= 1) return h(0, 0) + u * (h(1, 0) - h(0, 0)) + v * (h(0, 1) - h(0, 0));
+    return h(1, 1) + (1 - u) * (h(0, 1) - h(1, 1)) + (1 - v) * (h(1, 0) - h(1, 1));
+}
+
 void Mk_Bowl_Slots(int level, Bytes* slot1, Bytes* slot2) {
     constexpr int SIDE = 32;
     for (int r = 0; r < SIDE; r++)
         for (int c = 0; c < SIDE; c++) {
             const int x = 1000 * c - 16000, z = 1000 * r - 16000;
             // Loose ground (surface type 1) beyond the wall.
-            const bool loose = std::sqrt((double)x * x + (double)z * z) > 15500;
+            const bool loose = std::sqrt((double)x * x + (double)z * z) > MK_BOWL_LOOSE_RADIUS;
             Put_U8(*slot1, (uint32_t)(loose ? MK_LOOSE : MK_TARMAC) << 1);
             for (int b = 1; b < CELL; b++)
                 Put_U8(*slot1, 0);

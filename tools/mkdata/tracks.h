@@ -16,8 +16,8 @@ struct Mk_Strip {
     int lane_flags = 0, corner_flags = 0, section = 0;
     std::vector<Mk_Vertex> row0, row1;
     int next = 0, prev = 0, branch = -1;
-    std::vector<int> surface;                // surface type of each column; none given: all 0
-    std::vector<int> direction;              // lane direction byte of each column; none: the heading
+    std::vector<int> surface;   // surface type of each column; none given: all 0
+    std::vector<int> direction; // lane direction byte of each column; none: the heading
     int block_load = -1, block_release = -1; // scenery blocks entered and left forward
 };
 
@@ -91,7 +91,11 @@ constexpr int MK_CREST_STATION = 2, MK_CREST_HEIGHT = 120;
 constexpr double MK_PIT_CELL_SCALE = 2.0;
 constexpr int MK_PIT_SPEED = 20;
 
+// Beyond this radius a bowl's cells are loose ground.
+constexpr double MK_BOWL_LOOSE_RADIUS = 15500;
 // A bowl's cells and its vertex lattice at x = 1000 c - 16000, z = 1000 r - 16000, with the
 // level's height field (level 11 with a pit in the middle).
 void Mk_Bowl_Slots(int level, Bytes* slot1, Bytes* slot2);
 int Mk_Bowl_Height(int level, int x, int z);
+// The surface the cars drive on at any x, z: the plane of the cell's triangle under it.
+double Mk_Bowl_Surface_Height(int level, double x, double z);

@@ -75,7 +75,7 @@ TEST(MkdataScenery, ALayoutThatLeavesANeededBlockOutIsRefused) {
     std::vector<int> grid;
     for (int k = 0; k < track.main_strips; k++)
         grid.push_back(k);
-    const Mk_Scenery_Textures t = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Mk_Scenery_Textures t = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     Bytes slot0;
     Mk_Scenery_Stats stats;
     const std::string e = Mk_Circuit_Scenery(2, &track, grid, t, {}, 1, 1, &slot0, &stats);
