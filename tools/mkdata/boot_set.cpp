@@ -141,6 +141,10 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     TRY(Menu_Art(pal, &tex, &menu_sprites, Race_Level_Views()), "LEV0 menu pictures");
     TRY(Stats_Art(pal, &tex, &menu_sprites), "LEV0 statistics pictures");
     Card_Art(pal, &tex, &menu_sprites);
+    // The file manager's block quads reach one texel past the helmet's 16, as u8 texture
+    // coordinates: it stays clear of its page's last column and row, beside the mark.
+    for (Texture_Image& t : tex)
+        if (t.name == "HELMET") t.x = 16, t.y = 0;
     TRY(Options_Art(pal, &tex, &menu_sprites), "LEV0 option pages");
     Font_Atlas atlases[3];
     const char* font_names[3] = {"FONT", "FONT2", "FONT3"};
@@ -184,18 +188,30 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     sprite("CAR1", find("CARSKIN"), CLUT_CAR1);
     sprite("CAR2", find("CARSKIN"), CLUT_CAR2);
     sprite("CAR3", find("CARSKIN"), CLUT_CAR3);
-    for (const Menu_Sprite& m : menu_sprites)
-        sprite(m.name, find(m.image), CLUT_ART);
-    for (const Sprite_Entry& s : sprites) {
-        if (s.cy >= (int)cluts.size()) return "sprite " + s.name + " uses an undefined CLUT";
-        Manifest_Add(*manifest, "sprite",
-                     "LEV0\\LEVEL.SPR " + s.name + " " + std::to_string(s.tx) + " " +
-                         std::to_string(s.ty) + " " + std::to_string(s.tw) + " " +
-                         std::to_string(s.th) + " " + std::to_string(s.cx) + " " +
-                         std::to_string(s.cy));
+    // The menus' sprite file and the season screens' (level 15): the same but for the icons
+    // that the two levels' pages ring differently.
+    Bytes spr, results_spr;
+    const struct {
+        const char* file;
+        Sprite_Levels own;
+        Bytes* out;
+    } sprite_files[2] = {{"LEV0\\LEVEL.SPR", MENU_LEVEL, &spr},
+                         {"LEVF\\LEVEL.SPR", RESULTS_LEVEL, &results_spr}};
+    for (const auto& f : sprite_files) {
+        std::vector<Sprite_Entry> listed = sprites;
+        for (const Menu_Sprite& m : menu_sprites)
+            if (m.levels == BOTH_LEVELS || m.levels == f.own)
+                listed.push_back(Sprite_Of_Image(m.name, find(m.image), 0, CLUT_ART));
+        for (const Sprite_Entry& s : listed) {
+            if (s.cy >= (int)cluts.size()) return "sprite " + s.name + " uses an undefined CLUT";
+            Manifest_Add(*manifest, "sprite",
+                         std::string(f.file) + " " + s.name + " " + std::to_string(s.tx) + " " +
+                             std::to_string(s.ty) + " " + std::to_string(s.tw) + " " +
+                             std::to_string(s.th) + " " + std::to_string(s.cx) + " " +
+                             std::to_string(s.cy));
+        }
+        TRY(Sprite_Info_File(listed, f.out), f.file);
     }
-    Bytes spr;
-    TRY(Sprite_Info_File(sprites, &spr), "LEV0\\LEVEL.SPR");
     Bytes fonts = Font_Bank_File({atlases[0].table, atlases[1].table, atlases[2].table});
     for (int i = 0; i < 3; i++)
         Manifest_Add(*manifest, "font", std::to_string(i) + " " + font_names[i]);
@@ -249,6 +265,9 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     load.kept = {&dat, &spr};
     load.parsed = {&fonts};
     TRY(Check_Level_Buffer(load), "LEV0");
+    load.level = "LEVF";
+    load.kept = {&dat, &results_spr};
+    TRY(Check_Level_Buffer(load), "LEVF");
 
     std::vector<Archive_File>& out = *files;
     for (size_t i = 0; i < tx_files.size(); i++)
@@ -258,14 +277,14 @@ std::string Boot_Set(std::vector<Archive_File>* files, Manifest* manifest) {
     out.push_back({"LEV0\\LEVEL.DAT", dat});
     out.push_back({"LEV0\\LEVEL.SPR", spr});
     out.push_back({"LEV0\\FONT.BNK", fonts});
-    // Level 15, the season screens, runs on the same art, board and sprite names; its fonts
-    // come from LEV0\FONT.BNK.
+    // Level 15, the season screens, runs on the same art, board and sprite names, with its own
+    // forms of a few icons; its fonts come from LEV0\FONT.BNK.
     for (size_t i = 0; i < tx_files.size(); i++)
         out.push_back({"LEVF\\LEVEL.TX" + std::to_string(i), tx_files[i]});
     out.push_back({"LEVF\\LEVEL.PAL", pal_file});
     out.push_back({"LEVF\\LEVEL.CLT", clt});
     out.push_back({"LEVF\\LEVEL.DAT", dat});
-    out.push_back({"LEVF\\LEVEL.SPR", spr});
+    out.push_back({"LEVF\\LEVEL.SPR", results_spr});
     out.push_back({"LEV0\\COPYRIGH.BMP", pictures[0]});
     out.push_back({"LEV0\\LOADING.BMP", pictures[1]});
     return "";

@@ -79,6 +79,16 @@ struct Canvas {
     void centred(int y, int scale, const std::string& t, int c) {
         text((img.w - text_width(t, scale)) / 2, y, scale, t, c);
     }
+    // A page shows a sprite's texels but its last column and row: a picture drawn on the rest
+    // repeats its edges into them, so that the texels sampled along the sprite's right and
+    // bottom edges are the edges drawn.
+    void repeat_edges() {
+        const int w = img.w, h = img.h;
+        for (int y = 0; y < h; y++)
+            img.pixels[(size_t)y * w + w - 1] = img.pixels[(size_t)y * w + w - 2];
+        for (int x = 0; x < w; x++)
+            img.pixels[(size_t)(h - 1) * w + x] = img.pixels[(size_t)(h - 2) * w + x];
+    }
 };
 
 // A panel filled in one colour inside a frame of another, t texels thick. A page shows a

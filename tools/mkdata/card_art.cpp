@@ -8,33 +8,37 @@ namespace {
 // and its word below; pressed, the face darkens and sinks by a texel.
 void card_icon(const Palette& pal, const std::string& name, const std::string& word, int kind,
                bool pressed, std::vector<Texture_Image>* images) {
-    const int w = 44, h = 40, d = pressed ? 1 : 0;
+    // The small ring's corner stands on the icon's, two units up.
+    const Icon_Size size = Ringed_Icon(RING_SMALL, 0, -2);
+    const int w = size.w, h = size.h, d = pressed ? 1 : 0;
     Canvas p(pal, name, w, h);
     int face = pressed ? p.ink(24, 56, 112) : p.ink(56, 104, 184);
     int rim = pressed ? p.ink(56, 104, 184) : p.ink(152, 184, 232);
     int white = p.ink(248, 248, 248), gold = p.ink(248, 200, 40), red = p.ink(232, 40, 40);
+    // Drawn on the texels a page shows.
     p.fill(0, 0, w, h, face);
-    p.frame(0, 0, w, h, 1, rim);
-    p.frame(1, 1, w - 2, h - 2, 1, rim);
-    // The card: a plate with a clipped corner and its contacts.
-    p.fill(14 + d, 5 + d, 16, 20, white);
-    p.fill(26 + d, 5 + d, 4, 4, face);
+    p.frame(0, 0, w - 1, h - 1, 2, rim);
+    // The card: a plate with a clipped corner and its contacts, centred (x from the middle).
+    const int x = w / 2 + d;
+    p.fill(x - 8, 5 + d, 16, 20, white);
+    p.fill(x + 4, 5 + d, 4, 4, face);
     for (int k = 0; k < 3; k++)
-        p.fill(17 + d + 4 * k, 19 + d, 2, 4, gold);
+        p.fill(x - 5 + 4 * k, 19 + d, 2, 4, gold);
     if (kind == 2) {
         for (int k = 0; k < 12; k++) {
-            p.fill(16 + d + k, 8 + d + k, 2, 2, red);
-            p.fill(27 + d - k, 8 + d + k, 2, 2, red);
+            p.fill(x - 6 + k, 8 + d + k, 2, 2, red);
+            p.fill(x + 5 - k, 8 + d + k, 2, 2, red);
         }
     } else {
         // An arrow down into the card (load) or up out of it (save).
         int tip = kind == 0 ? 17 : 7, dir = kind == 0 ? -1 : 1;
-        p.fill(21 + d, 8 + d, 3, 10, red);
+        p.fill(x - 1, 8 + d, 3, 10, red);
         for (int k = 0; k < 5; k++)
-            p.fill(22 + d - k, tip + d + dir * k, 1 + 2 * k, 1, red);
+            p.fill(x - k, tip + d + dir * k, 1 + 2 * k, 1, red);
     }
     int width = (int)word.size() * (GLYPH_W + 1) - 1;
-    p.text((w - width) / 2 + d, 29 + d, 1, word, white);
+    p.text((w - 1 - width) / 2 + d, 29 + d, 1, word, white);
+    p.repeat_edges();
     images->push_back(p.img);
 }
 

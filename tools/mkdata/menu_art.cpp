@@ -13,7 +13,15 @@ struct Icon {
     const char* pressed;
     const char* label;
     int r, g, b; // the icon's colour
+    Icon_Size size;
+    Sprite_Levels levels = BOTH_LEVELS;
 };
+
+// The picture of an icon's sprite: its own name, or for the season screens' own form of an
+// icon that the menus show too, the name with a suffix.
+std::string icon_image(const char* name, Sprite_Levels levels) {
+    return levels == RESULTS_LEVEL ? std::string(name) + "_SEASON" : std::string(name);
+}
 
 // The pictogram of an icon, drawn in ink inside the box (x, y, w, h).
 void pictogram(Canvas& c, const std::string& name, int x, int y, int w, int h, int ink, int dark) {
@@ -68,10 +76,12 @@ void pictogram(Canvas& c, const std::string& name, int x, int y, int w, int h, i
 
 // An icon and its pressed form: a framed tile with its pictogram and label; pressed, the
 // colours swap and the face sinks by a texel.
-void icon_pair(const Palette& pal, const Icon& ic, int w, int h, std::vector<Texture_Image>* out,
+void icon_pair(const Palette& pal, const Icon& ic, std::vector<Texture_Image>* out,
                std::vector<Menu_Sprite>* sprites) {
+    const int w = ic.size.w, h = ic.size.h;
     for (int pressed = 0; pressed < 2; pressed++) {
-        Canvas c(pal, pressed ? ic.pressed : ic.name, w, h);
+        const char* name = pressed ? ic.pressed : ic.name;
+        Canvas c(pal, icon_image(name, ic.levels), w, h);
         int face = c.ink(ic.r, ic.g, ic.b);
         int light =
             c.ink(std::min(255, ic.r + 80), std::min(255, ic.g + 80), std::min(255, ic.b + 80));
@@ -79,23 +89,28 @@ void icon_pair(const Palette& pal, const Icon& ic, int w, int h, std::vector<Tex
         int white = c.ink(248, 248, 248);
         int bg = pressed ? dark : face, fg = pressed ? light : white;
         int d = pressed ? 1 : 0;
+        // Drawn on the texels a page shows, vw x vh.
+        const int vw = w - 1, vh = h - 1;
         c.fill(0, 0, w, h, bg);
-        c.frame(0, 0, w, h, 2, pressed ? face : light);
-        c.fill(2, h - 2, w - 2, 2, pressed ? light : dark);
-        pictogram(c, ic.name, 2 + d, 3 + d, w - 4, h - 14, fg, pressed ? face : dark);
+        c.frame(0, 0, vw, vh, 2, pressed ? face : light);
+        c.fill(2, vh - 2, vw - 2, 2, pressed ? light : dark);
+        pictogram(c, ic.name, 2 + d, 3 + d, vw - 4, vh - 14, fg, pressed ? face : dark);
         int lw = c.text_width(ic.label, 1);
-        c.text((w - lw) / 2 + d, h - 10 + d, 1, ic.label, fg);
+        c.text((vw - lw) / 2 + d, vh - 10 + d, 1, ic.label, fg);
+        c.repeat_edges();
         out->push_back(c.img);
-        sprites->push_back({c.img.name, c.img.name});
+        sprites->push_back({name, c.img.name, ic.levels});
     }
 }
 
-// A ring of thickness t around a w x h box, for the additive highlight.
-Texture_Image ring(const Palette& pal, const std::string& name, int w, int h, int t) {
-    Canvas c(pal, name, w, h);
-    int ink = c.ink(120, 184, 248);
-    c.frame(0, 0, w, h, t, ink);
-    c.frame(t, t, w - 2 * t, h - 2 * t, 1, c.ink(56, 88, 120));
+// A ring of thickness t on the texels a page shows of a w x h sprite, for the additive
+// highlight.
+Texture_Image ring(const Palette& pal, const std::string& name, Icon_Size size, int t) {
+    Canvas c(pal, name, size.w, size.h);
+    const int vw = size.w - 1, vh = size.h - 1;
+    c.frame(0, 0, vw, vh, t, c.ink(120, 184, 248));
+    c.frame(t, t, vw - 2 * t, vh - 2 * t, 1, c.ink(56, 88, 120));
+    c.repeat_edges();
     return c.img;
 }
 
@@ -114,39 +129,48 @@ Texture_Image track_picture(const Palette& pal, const std::string& name, const s
 } // namespace
 
 void Menu_Icon_Pair(const Palette& pal, const char* name, const char* pressed, const char* label,
-                    Rgb colour, int w, int h, std::vector<Texture_Image>* images,
-                    std::vector<Menu_Sprite>* sprites) {
-    icon_pair(pal, Icon{name, pressed, label, colour.r, colour.g, colour.b}, w, h, images, sprites);
+                    Rgb colour, Icon_Size size, Sprite_Levels levels,
+                    std::vector<Texture_Image>* images, std::vector<Menu_Sprite>* sprites) {
+    icon_pair(pal, Icon{name, pressed, label, colour.r, colour.g, colour.b, size, levels}, images,
+              sprites);
 }
 
 std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
                      std::vector<Menu_Sprite>* sprites,
                      const std::vector<Texture_Image>& track_views) {
-    // Title icons: the first row large, the second row and the CD buttons small.
-    static const Icon large[4] = {{"RACETYPE", "RACTYPEP", "RACE", 184, 56, 40},
-                                  {"CAR", "CARP", "CAR", 200, 136, 24},
-                                  {"TRACK", "TRACKP", "TRACK", 40, 136, 72},
-                                  {"CARD", "CARDP", "FILES", 56, 104, 184}};
-    static const Icon small[8] = {{"LINK", "LINKP", "CD", 136, 72, 184},
-                                  {"INFO", "INFOP", "INFO", 40, 152, 168},
-                                  {"CONFIG", "CONFIGP", "SETUP", 152, 152, 56},
-                                  {"GO", "GOP", "RACE", 40, 168, 40},
-                                  {"LASTTRCK", "LASTTRKP", "PREV", 88, 104, 152},
-                                  {"PLAY", "PLAYP", "PLAY", 40, 152, 72},
-                                  {"STOP", "STOPP", "STOP", 184, 56, 56},
-                                  {"NEXTTRCK", "NEXTTRKP", "NEXT", 88, 104, 152}};
-    for (const Icon& ic : large)
-        icon_pair(pal, ic, 56, 48, images, sprites);
-    for (const Icon& ic : small)
-        icon_pair(pal, ic, 44, 40, images, sprites);
+    // Title icons, each sized for the ring its pages put on it: on the first row the large
+    // ring's corner stands one unit left of the icon's and two up, on the second row the small
+    // ring's the same, on the GO and CD buttons two straight up. The season pages put the small
+    // ring on their file icon one unit right and two up.
+    const Icon_Size large = Ringed_Icon(RING_LARGE, -1, -2),
+                    small = Ringed_Icon(RING_SMALL, -1, -2),
+                    button = Ringed_Icon(RING_SMALL, 0, -2);
+    const Icon title_icons[] = {
+        {"RACETYPE", "RACTYPEP", "RACE", 184, 56, 40, large},
+        {"CAR", "CARP", "CAR", 200, 136, 24, large},
+        {"TRACK", "TRACKP", "TRACK", 40, 136, 72, large},
+        {"CARD", "CARDP", "FILES", 56, 104, 184, large, MENU_LEVEL},
+        {"CARD", "CARDP", "FILES", 56, 104, 184, Ringed_Icon(RING_SMALL, 1, -2), RESULTS_LEVEL},
+        {"LINK", "LINKP", "CD", 136, 72, 184, small},
+        {"INFO", "INFOP", "INFO", 40, 152, 168, small},
+        {"CONFIG", "CONFIGP", "SETUP", 152, 152, 56, small},
+        {"GO", "GOP", "RACE", 40, 168, 40, button},
+        {"LASTTRCK", "LASTTRKP", "PREV", 88, 104, 152, button},
+        {"PLAY", "PLAYP", "PLAY", 40, 152, 72, button},
+        {"STOP", "STOPP", "STOP", 184, 56, 56, button},
+        {"NEXTTRCK", "NEXTTRKP", "NEXT", 88, 104, 152, button},
+    };
+    for (const Icon& ic : title_icons)
+        icon_pair(pal, ic, images, sprites);
 
     auto add = [&](const Texture_Image& img) {
         images->push_back(img);
         sprites->push_back({img.name, img.name});
     };
-    add(ring(pal, "RING", 58, 52, 3));
-    add(ring(pal, "RINGS", 46, 44, 3));
-    add(ring(pal, "SMALRING", 26, 24, 2));
+    add(ring(pal, "RING", RING_LARGE, 3));
+    add(ring(pal, "RINGS", RING_SMALL, 3));
+    // The dialogs' ring stands on the answer icon's corner and frames it.
+    add(ring(pal, "SMALRING", RING_DIALOG, 2));
 
     // The logo across the top of the title page: 256 texels on the left, 64 on the right, two
     // plates with the board between them. A sprite shows its width less one, so neither half
@@ -226,31 +250,33 @@ std::string Menu_Art(const Palette& pal, std::vector<Texture_Image>* images,
 
     // The set-up pages: the race mode and type icons, the page icons, the rating notch, the
     // track page's pictures (by level, the loading pictures) and name plates.
-    static const Icon setup_icons[] = {
-        {"WRECKIN", "WRECKINP", "WRECK", 200, 72, 40},
-        {"STOCK", "STOCKP", "STOCK", 56, 104, 184},
-        {"KX", "KXP", "BOWL", 152, 56, 152},
-        {"CHAMP", "CHAMPP", "CHAMP", 200, 168, 40},
-        {"PRACTICE", "PRACTICP", "PRACT", 40, 152, 72},
-        {"TMETRIAL", "TMETRILP", "TIME", 88, 104, 152},
-        {"MULTI", "MULTIP", "MULTI", 184, 56, 40},
-        {"KXPRACT", "KXPRACTP", "PRACT", 40, 136, 136},
-        {"TOTLDEST", "TOTLDSTP", "TOTAL", 184, 40, 40},
-        {"VIEWREP", "VIEWREPP", "VIEW", 56, 104, 184},
-        {"SAVREP", "SAVREPP", "SAVE", 40, 152, 72},
-        // The season pages and the file options (level 15 shares this art).
-        {"SAVEGAME", "SAVGAMEP", "GAME", 200, 136, 24},
-        {"SAVREPLY", "SAVRPLYP", "REPLAY", 40, 152, 72},
-        {"RESULTS", "RESULTSP", "RESULT", 56, 104, 184},
-        {"REPLAY", "REPLAYP", "REPLAY", 136, 72, 184},
+    // Each sized for the large ring by where its pages put the ring's corner from the icon's:
+    // one unit left, straight above, or one or two units right, always two up.
+    const Icon_Size left = Ringed_Icon(RING_LARGE, -1, -2), on = Ringed_Icon(RING_LARGE, 0, -2),
+                    right = Ringed_Icon(RING_LARGE, 1, -2),
+                    two_right = Ringed_Icon(RING_LARGE, 2, -2);
+    const Icon setup_icons[] = {
+        {"WRECKIN", "WRECKINP", "WRECK", 200, 72, 40, left},
+        {"STOCK", "STOCKP", "STOCK", 56, 104, 184, right},
+        {"KX", "KXP", "BOWL", 152, 56, 152, right},
+        {"CHAMP", "CHAMPP", "CHAMP", 200, 168, 40, left, MENU_LEVEL},
+        // The season pages' league icon (the two levels list their sprites in one order).
+        {"CHAMP", "CHAMPP", "CHAMP", 200, 168, 40, right, RESULTS_LEVEL},
+        {"PRACTICE", "PRACTICP", "PRACT", 40, 152, 72, left},
+        {"TMETRIAL", "TMETRILP", "TIME", 88, 104, 152, left},
+        {"MULTI", "MULTIP", "MULTI", 184, 56, 40, left},
+        {"KXPRACT", "KXPRACTP", "PRACT", 40, 136, 136, left},
+        {"TOTLDEST", "TOTLDSTP", "TOTAL", 184, 40, 40, left},
+        {"VIEWREP", "VIEWREPP", "VIEW", 56, 104, 184, two_right},
+        {"SAVREP", "SAVREPP", "SAVE", 40, 152, 72, on},
+        // The season pages and the file options.
+        {"SAVEGAME", "SAVGAMEP", "GAME", 200, 136, 24, two_right},
+        {"SAVREPLY", "SAVRPLYP", "REPLAY", 40, 152, 72, on},
+        {"RESULTS", "RESULTSP", "RESULT", 56, 104, 184, right},
+        {"REPLAY", "REPLAYP", "REPLAY", 136, 72, 184, right},
     };
-    // The replay and game-save icons stand two units left of their rings (the practice-over
-    // and file options pages): two texels wider, the ring keeps as close around them as the
-    // others do.
-    for (const Icon& ic : setup_icons) {
-        const std::string name = ic.name;
-        icon_pair(pal, ic, name == "VIEWREP" || name == "SAVEGAME" ? 58 : 56, 48, images, sprites);
-    }
+    for (const Icon& ic : setup_icons)
+        icon_pair(pal, ic, images, sprites);
     static const char* const page_icons[][2] = {{"IRACMODE", "MODE"},
                                                 {"ICAR", "CAR"},
                                                 {"ITRACK", "TRACK"},

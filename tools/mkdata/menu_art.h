@@ -6,10 +6,28 @@
 #include "tools/mkdata/palette.h"
 #include "tools/mkdata/textures.h"
 
+// The sprite files that list a sprite: the menus' (level 0) and the season screens' (level 15)
+// share most, and an icon that the two levels' pages ring differently has a picture in each.
+enum Sprite_Levels { BOTH_LEVELS, MENU_LEVEL, RESULTS_LEVEL };
+
 struct Menu_Sprite {
     std::string name;  // the sprite name the game looks up
     std::string image; // the texture image it shows
+    Sprite_Levels levels = BOTH_LEVELS;
 };
+
+// The highlight rings, in texels: the option rings of the pages and the dialogs' answer ring.
+struct Icon_Size {
+    int w, h;
+};
+constexpr Icon_Size RING_LARGE = {58, 52}, RING_SMALL = {46, 44}, RING_DIALOG = {24, 20};
+
+// The size of an icon that its ring frames centred when the ring's point stands (dx, dy) page
+// units from the icon's: the ring's size and twice the offset, so that the ring stands as far
+// past (or inside) the icon on the right and bottom as on the left and top.
+constexpr Icon_Size Ringed_Icon(Icon_Size ring, int dx, int dy) {
+    return {ring.w + 2 * dx, ring.h + 2 * dy};
+}
 
 // Appends the pictures to images and the sprites that show them to sprites; track_views holds
 // the view of each race level 1..11 that its track and loading pictures show.
@@ -25,8 +43,10 @@ struct Shape_Desc;
 // 12 deeper, in the menu frame (x right, y down); board and edge are texture definitions.
 Shape_Desc Menu_Board_Shape(int board, int edge, int clut);
 
-// An icon and its pressed form, w x h, appended to images in that order: a framed tile in the
-// colour with its label (and the title icons' pictogram when the name is one of theirs).
+// An icon and its pressed form of the size, appended to images in that order: a framed tile
+// in the colour with its label (and the title icons' pictogram when the name is one of
+// theirs). The sprites list them for the levels given; the season screens' own form of an
+// icon has a picture of its own.
 void Menu_Icon_Pair(const Palette& pal, const char* name, const char* pressed, const char* label,
-                    Rgb colour, int w, int h, std::vector<Texture_Image>* images,
-                    std::vector<Menu_Sprite>* sprites);
+                    Rgb colour, Icon_Size size, Sprite_Levels levels,
+                    std::vector<Texture_Image>* images, std::vector<Menu_Sprite>* sprites);

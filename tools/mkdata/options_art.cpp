@@ -51,22 +51,26 @@ void symbol(Canvas& p, const std::string& name, int cx, int cy, int ink, int sha
 struct Option_Icon {
     const char *name, *pressed, *label;
     int r, g, b;
+    Icon_Size size;
 };
 
 // An icon tile and its pressed form (darker, sunk by a texel).
 void option_icon(const Palette& pal, const Option_Icon& ic, std::vector<Texture_Image>* images,
                  std::vector<Menu_Sprite>* sprites) {
-    const int w = 56, h = 48;
+    const int w = ic.size.w, h = ic.size.h;
     for (int down = 0; down < 2; down++) {
         Canvas p(pal, down ? ic.pressed : ic.name, w, h);
         int face = p.ink(ic.r, ic.g, ic.b), deep = p.ink(ic.r / 3, ic.g / 3, ic.b / 3);
         int rim =
             p.ink(std::min(255, ic.r + 72), std::min(255, ic.g + 72), std::min(255, ic.b + 72));
         int white = p.ink(248, 248, 248);
+        // Drawn on the texels a page shows.
         p.fill(0, 0, w, h, down ? deep : face);
-        p.frame(0, 0, w, h, 2, down ? face : rim);
-        symbol(p, ic.name, w / 2 + down, 18 + down, down ? rim : white, down ? face : deep);
-        p.centred(h - 10 + down, 1, ic.label, down ? rim : white);
+        p.frame(0, 0, w - 1, h - 1, 2, down ? face : rim);
+        symbol(p, ic.name, w / 2 + down, (h - 12) / 2 + down, down ? rim : white,
+               down ? face : deep);
+        p.centred(h - 11 + down, 1, ic.label, down ? rim : white);
+        p.repeat_edges();
         keep(images, sprites, p);
     }
 }
@@ -85,12 +89,15 @@ void panel(const Palette& pal, const std::string& name, const std::string& word,
 
 std::string Options_Art(const Palette& pal, std::vector<Texture_Image>* images,
                         std::vector<Menu_Sprite>* sprites) {
+    // Each sized for the large ring by where its page puts the ring's corner from the icon's:
+    // on the configuration page two up and one unit right, one left or straight above; on the
+    // control-method page one up.
     static const Option_Icon icons[] = {
-        {"PADCONFG", "PADCNFGP", "CONTROL", 56, 104, 184},
-        {"SOUNDVOL", "SOUNDVLP", "VOLUME", 152, 56, 152},
-        {"CNTRSCRN", "CNTRSCNP", "SAVE", 40, 152, 72},
-        {"KEYBOARD", "KEYBOARP", "KEYS", 200, 136, 24},
-        {"JOYSTICK", "JOYSTICP", "STICK", 184, 56, 40},
+        {"PADCONFG", "PADCNFGP", "CONTROL", 56, 104, 184, Ringed_Icon(RING_LARGE, 1, -2)},
+        {"SOUNDVOL", "SOUNDVLP", "VOLUME", 152, 56, 152, Ringed_Icon(RING_LARGE, -1, -2)},
+        {"CNTRSCRN", "CNTRSCNP", "SAVE", 40, 152, 72, Ringed_Icon(RING_LARGE, 0, -2)},
+        {"KEYBOARD", "KEYBOARP", "KEYS", 200, 136, 24, Ringed_Icon(RING_LARGE, 0, -1)},
+        {"JOYSTICK", "JOYSTICP", "STICK", 184, 56, 40, Ringed_Icon(RING_LARGE, -1, -1)},
     };
     for (const Option_Icon& ic : icons)
         option_icon(pal, ic, images, sprites);
@@ -99,14 +106,17 @@ std::string Options_Art(const Palette& pal, std::vector<Texture_Image>* images,
     panel(pal, "IVOLUME", "VOL", images, sprites);
     panel(pal, "ICHAMP", "NAME", images, sprites);
 
-    // The volume page: the label under the small ring, a notch, the speaker and its shadow,
-    // the two arrows (keyed: their clear texels show the page).
+    // The volume page: the label under the small ring (its corner one unit right and two up
+    // from the label's), a notch, the speaker and its shadow, the two arrows (keyed: their
+    // clear texels show the page).
     {
-        Canvas label(pal, "SFXVOL", 44, 40);
-        label.fill(0, 0, 44, 40, label.ink(88, 104, 152));
-        label.frame(0, 0, 44, 40, 1, label.ink(200, 200, 216));
+        const Icon_Size size = Ringed_Icon(RING_SMALL, 1, -2);
+        Canvas label(pal, "SFXVOL", size.w, size.h);
+        label.fill(0, 0, size.w, size.h, label.ink(88, 104, 152));
+        label.frame(0, 0, size.w - 1, size.h - 1, 1, label.ink(200, 200, 216));
         label.centred(6, 1, "SOUND", label.ink(248, 248, 248));
         label.centred(22, 1, "FX", label.ink(248, 200, 40));
+        label.repeat_edges();
         keep(images, sprites, label);
         Canvas notch(pal, "NOTCH", 8, 12);
         notch.fill(0, 0, 8, 12, notch.ink(56, 200, 72));

@@ -63,39 +63,47 @@ Texture_Image Face_Picture(const Palette& pal, const std::string& name, int w, i
 
 std::string Stats_Art(const Palette& pal, std::vector<Texture_Image>* images,
                       std::vector<Menu_Sprite>* sprites) {
-    auto pair = [&](const char* name, const char* pressed, const char* label, Rgb colour) {
-        Menu_Icon_Pair(pal, name, pressed, label, colour, 56, 48, images, sprites);
+    // Each sized for its ring by where its page puts the ring's corner from the icon's:
+    // straight above or one unit right, always two up.
+    const Icon_Size on = Ringed_Icon(RING_LARGE, 0, -2), right = Ringed_Icon(RING_LARGE, 1, -2);
+    auto pair = [&](const char* name, const char* pressed, const char* label, Rgb colour,
+                    Icon_Size size, Sprite_Levels levels = BOTH_LEVELS) {
+        Menu_Icon_Pair(pal, name, pressed, label, colour, size, levels, images, sprites);
     };
     // The statistics selection page.
-    pair("VIEWDRIV", "VIEWDRIP", "DRIVER", {200, 72, 40});
+    pair("VIEWDRIV", "VIEWDRIP", "DRIVER", {200, 72, 40}, on);
     overlay(pal, images, [](Canvas& c, int x, int y) {
         c.disc(x, y - 4, 6, 0, c.ink(248, 248, 248));
         c.fill(x - 10, y + 4, 20, 6, c.ink(248, 248, 248));
     });
-    pair("VIEWTRAK", "VIEWTRAP", "TRACK", {40, 136, 72});
+    pair("VIEWTRAK", "VIEWTRAP", "TRACK", {40, 136, 72}, on);
     overlay(pal, images, [](Canvas& c, int x, int y) {
         c.disc(x, y, 11, 6, c.ink(248, 248, 248));
         c.fill(x + 6, y - 2, 8, 4, c.ink(232, 40, 40));
     });
-    pair("VIEWCHAM", "VIEWCHAP", "CHAMP", {200, 168, 40});
+    pair("VIEWCHAM", "VIEWCHAP", "CHAMP", {200, 168, 40}, right);
     overlay(pal, images, [](Canvas& c, int x, int y) {
         c.fill(x - 8, y - 9, 16, 10, c.ink(248, 248, 248));
         c.fill(x - 2, y + 1, 4, 6, c.ink(248, 248, 248));
         c.fill(x - 7, y + 7, 14, 3, c.ink(248, 248, 248));
     });
-    // The information page and the season pages' statistics icon.
-    pair("STATS", "STATSP", "STATS", {56, 104, 184});
-    overlay(pal, images, [](Canvas& c, int x, int y) {
+    // The information page's statistics icon, and the season pages' one under the small ring,
+    // one unit right and two up from its corner.
+    auto bars = [](Canvas& c, int x, int y) {
         for (int k = 0; k < 4; k++)
             c.fill(x - 11 + 6 * k, y + 8 - 5 * (k + 1), 4, 5 * (k + 1), c.ink(248, 248, 248));
-    });
-    pair("FASTLAP", "FASTLAPP", "LAPS", {40, 152, 168});
+    };
+    pair("STATS", "STATSP", "STATS", {56, 104, 184}, on, MENU_LEVEL);
+    overlay(pal, images, bars);
+    pair("STATS", "STATSP", "STATS", {56, 104, 184}, Ringed_Icon(RING_SMALL, 1, -2), RESULTS_LEVEL);
+    overlay(pal, images, bars);
+    pair("FASTLAP", "FASTLAPP", "LAPS", {40, 152, 168}, on);
     overlay(pal, images, [](Canvas& c, int x, int y) {
         c.disc(x, y + 1, 10, 7, c.ink(248, 248, 248));
         c.fill(x - 2, y - 13, 4, 4, c.ink(248, 248, 248));
         c.line(x, y + 1, x + 4, y - 4, 2, c.ink(248, 248, 248));
     });
-    pair("CREDITS", "CREDITSP", "CREDITS", {152, 72, 184});
+    pair("CREDITS", "CREDITSP", "CREDITS", {152, 72, 184}, right);
     overlay(pal, images, [](Canvas& c, int x, int y) {
         for (int k = 0; k < 4; k++)
             c.fill(x - 12 + (k & 1) * 3, y - 9 + 5 * k, 24 - (k & 1) * 6, 2, c.ink(248, 248, 248));

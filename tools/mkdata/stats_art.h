@@ -1,6 +1,6 @@
-// The statistics and information pictures of level 0 (level 15 shares them): the icons of the
-// statistics selection and information pages with their pressed forms, the page panels and
-// the twenty drivers' portraits.
+// The statistics and information pictures of level 0 (level 15 shares them, with a small
+// statistics icon of its own): the icons of the statistics selection and information pages
+// with their pressed forms, the page panels and the twenty drivers' portraits.
 #pragma once
 
 #include "tools/mkdata/menu_art.h"

@@ -1,14 +1,21 @@
 // Every table and dialog of the front end printed with the longest values its fields can hold,
 // on the generated fonts: each text, drawn alone as the page projects it, keeps one clear unit
 // from the rules and the next text of its row and stays inside its panel or box.
+#include "engine/graphics/sprite.h"
 #include "game/card/card.h"
+#include "game/frontend/audio.h"
 #include "game/frontend/cdaudio.h"
+#include "game/frontend/config.h"
+#include "game/frontend/dpad.h"
 #include "game/frontend/fastlaps.h"
+#include "game/frontend/info.h"
+#include "game/frontend/select.h"
 #include "game/frontend/title.h"
 #include "game/results/results.h"
 #include "game/results/season.h"
 #include "game/stats/champ.h"
 #include "game/stats/driver.h"
+#include "game/stats/selstats.h"
 #include "game/stats/stats.h"
 #include "game/stats/track.h"
 #include "tests/game/card/card_pad.h"
@@ -299,6 +306,18 @@ TEST_F(TextFits, QuitDialogs) {
         Dialog_Box(quit_sprites[QUIT_BOX], false));
 }
 
+// A dialog run over the card page as LoadSave leaves it, standing flat.
+std::function<i32()> Over_Card_Page(std::function<void()> dialog) {
+    return [dialog] {
+        slab_angles = {0, 0, 0, 0};
+        Set_Card_Titles(CARD_PAGE_SAVE_CONFIG, 0);
+        Setup_Screen_Polys(card_polys);
+        Setup_Screen_Lines(card_lines);
+        dialog();
+        return 0;
+    };
+}
+
 TEST_F(TextFits, CardPageAndDialogs) {
     // The save page: its action lines, and the block prompt with the label of a file of the
     // widest name.
@@ -306,26 +325,16 @@ TEST_F(TextFits, CardPageAndDialogs) {
     run("card page", [] { return LoadSave(CARD_PAGE_SAVE_CONFIG, card_buffer); },
         {LOOK, VK_RIGHT, LOOK, VK_LEFT, VK_CROSS, LOOK, VK_TRIANGLE, VK_TRIANGLE}, {board, true});
     // Every question, error and message over the page as LoadSave left it.
-    auto over_page = [](std::function<void()> dialog) {
-        return [dialog] {
-            slab_angles = {0, 0, 0, 0};
-            Set_Card_Titles(CARD_PAGE_SAVE_CONFIG, 0);
-            Setup_Screen_Polys(card_polys);
-            Setup_Screen_Lines(card_lines);
-            dialog();
-            return 0;
-        };
-    };
     const Frame box = Dialog_Box(card_dialog_sprites[CARD_DIALOG_BOX], true);
     for (i32 n = 0; n < 3; n++)
-        run(("question " + std::to_string(n)).c_str(), over_page([n] { Card_Confirm(n, 0); }),
+        run(("question " + std::to_string(n)).c_str(), Over_Card_Page([n] { Card_Confirm(n, 0); }),
             {LOOK, VK_TRIANGLE}, box);
     for (i32 n = 0; n < 9; n++)
-        run(("error " + std::to_string(n)).c_str(), over_page([n] { Card_Error(n); }),
+        run(("error " + std::to_string(n)).c_str(), Over_Card_Page([n] { Card_Error(n); }),
             {LOOK, VK_TRIANGLE}, box);
     char name[CARD_NAME_SIZE] = {};
     std::snprintf(name, sizeof name, "%s", human_name);
-    run("file name", over_page([&] { Enter_File_Name(name, 0); }), {LOOK, VK_TRIANGLE}, box);
+    run("file name", Over_Card_Page([&] { Enter_File_Name(name, 0); }), {LOOK, VK_TRIANGLE}, box);
     // A message stands two frames.
     for (i32 n = 0; n < 4; n++) {
         i32 looks = 0;
@@ -333,7 +342,7 @@ TEST_F(TextFits, CardPageAndDialogs) {
             if (card_texts[CARD_TEXT_DIALOG2].text[0] && !looks++)
                 Expect_Fits(look_now(), box, "message " + std::to_string(n));
         };
-        over_page([n] { Card_Message(n); })();
+        Over_Card_Page([n] { Card_Message(n); })();
         EXPECT_EQ(looks, 2) << n;
     }
     card_pad::clear_card();
@@ -376,59 +385,161 @@ TEST_F(PageArt, TheLogoShowsNoSeamBetweenItsHalves) {
     EXPECT_EQ(looks, 1);
 }
 
-TEST_F(PageArt, EachRingKeepsWithinTwoUnitsOfItsIconsEdges) {
+// A quad's box on the screen, corners included, in pixels.
+struct Quad_Box {
+    i32 left, top, right, bottom;
+};
+
+Quad_Box quad_box(const PrimFT4& q) {
+    return {std::min({q.x0, q.x1, q.x2, q.x3}), std::min({q.y0, q.y1, q.y2, q.y3}),
+            std::max({q.x0, q.x1, q.x2, q.x3}), std::max({q.y0, q.y1, q.y2, q.y3})};
+}
+
+// A ring as drawn this frame and the opaque picture whose corner lies nearest its own: the
+// icon it frames. Sides: by how many page units the ring stands out past the icon's left,
+// right, top and bottom edges (less than 0: the icon reaches out past the ring).
+struct Ring_Fit {
+    std::string ring;
+    i32 x = 0, y = 0; // the ring's corner on the 320x240 screen
+    i32 side[4] = {};
+};
+
+// Every ring on the screen this frame (a dialog's and the page's under it).
+std::vector<Ring_Fit> Rings_Now() {
+    static const char* const names[] = {"RING", "RINGS", "SMALRING"};
+    PrimFT4 shown[3];
+    for (i32 k = 0; k < 3; k++) {
+        Sprite s = Page_Sprite(0, 0);
+        Setup_Sprite(&shown[k], names[k], &s);
+    }
+    auto same_texels = [](const PrimFT4& a, const PrimFT4& b) {
+        return (a.tpage & 31) == (b.tpage & 31) && a.clut == b.clut && a.u0 == b.u0 && a.v0 == b.v0;
+    };
+    std::vector<std::pair<const PrimFT4*, const char*>> rings;
+    std::vector<const PrimFT4*> opaque;
+    for (const Linked& l : linked_packets()) {
+        const PrimFT4* q = (const PrimFT4*)l.packet;
+        if (q->code == PRIM_FT4) opaque.push_back(q);
+        if (q->code != (PRIM_FT4 | PRIM_SEMI_TRANS) || quad_box(*q).right < 0) continue;
+        for (i32 k = 0; k < 3; k++)
+            if (same_texels(*q, shown[k])) rings.push_back({q, names[k]});
+    }
+    std::vector<Ring_Fit> out;
+    for (auto [ring, name] : rings) {
+        const Quad_Box r = quad_box(*ring);
+        const PrimFT4* icon = nullptr;
+        i32 nearest = 0;
+        for (const PrimFT4* q : opaque) {
+            const Quad_Box b = quad_box(*q);
+            const i32 d = std::abs(b.left - r.left) + std::abs(b.top - r.top);
+            if (!icon || d < nearest) icon = q, nearest = d;
+        }
+        if (!icon) continue;
+        const Quad_Box i = quad_box(*icon);
+        Ring_Fit f;
+        f.ring = name;
+        f.x = r.left / S, f.y = r.top / S;
+        const i32 side[4] = {i.left - r.left, r.right - i.right, i.top - r.top,
+                             r.bottom - i.bottom};
+        for (i32 k = 0; k < 4; k++)
+            f.side[k] = side[k] / S;
+        out.push_back(f);
+    }
+    return out;
+}
+
+TEST_F(PageArt, EachRingStandsCentredOnItsIconWithinTwoUnitsOfItsEdges) {
+    // Every page with a ring on option icons, and every option and dialog answer it can
+    // highlight; the season pages run on the results graphics.
     struct Case {
         const char* page;
+        bool results;
         std::function<i32()> run;
         std::vector<u32> steps;
     };
+    const std::vector<u32> row2 = {LOOK, VK_RIGHT, LOOK, VK_TRIANGLE};
+    const std::vector<u32> row3 = {LOOK, VK_RIGHT, LOOK, VK_RIGHT, LOOK, VK_TRIANGLE};
+    const std::vector<u32> row4 = {LOOK, VK_RIGHT, LOOK, VK_RIGHT,
+                                   LOOK, VK_RIGHT, LOOK, VK_TRIANGLE};
+    const std::vector<u32> hub = {LOOK, VK_RIGHT, LOOK, VK_RIGHT, LOOK, VK_DOWN,
+                                  LOOK, VK_LEFT,  LOOK, VK_DOWN,  LOOK, VK_CROSS};
+    static char name[CARD_NAME_SIZE];
+    const auto card_page = [] { return LoadSave(CARD_PAGE_SAVE_CONFIG, card_buffer); };
+    const auto question = Over_Card_Page([] { Card_Confirm(1, 0); });
+    const auto file_name = Over_Card_Page([] { Enter_File_Name(name, 0); });
+    const std::vector<u32> answers = {LOOK, VK_LEFT, LOOK, VK_TRIANGLE};
+    const std::vector<u32> name_icons = {VK_DOWN, VK_DOWN, LOOK, VK_RIGHT, LOOK, VK_TRIANGLE};
     const Case cases[] = {
         {"title menu",
+         false,
          [] {
              Front_End();
              return 0;
          },
-         {LOOK, VK_RIGHT, LOOK, VK_TRIANGLE, VK_LEFT, VK_CROSS}},
-        {"practice over", Practice_Over, {LOOK, VK_RIGHT, LOOK, VK_DOWN, VK_CROSS}},
-        {"file options", Save_Game, {LOOK, VK_RIGHT, LOOK, VK_TRIANGLE}},
+         {LOOK, VK_RIGHT, LOOK, VK_RIGHT, LOOK, VK_RIGHT,    LOOK, VK_DOWN, LOOK, VK_LEFT,
+          LOOK, VK_LEFT,  LOOK, VK_DOWN,  LOOK, VK_TRIANGLE, LOOK, VK_LEFT, LOOK, VK_CROSS}},
+        {"race mode", false, Select_RaceMode, row3},
+        {"race type", false, Select_RaceType, row4},
+        {"bowl race type", false, Select_RaceType_KX, row2},
+        {"practice over", false, Practice_Over, {LOOK, VK_RIGHT, LOOK, VK_DOWN, LOOK, VK_CROSS}},
+        {"statistics choice", false, View_Statistics, row3},
+        {"information", false, Show_Information, row3},
+        {"configuration", false, Configuration, row3},
+        {"control method", false, Select_JControl, row2},
+        {"sound volume", false, Select_AudioVol, {LOOK, VK_TRIANGLE}},
+        {"CD player", false, CD_Audio_Player, row4},
+        {"file manager", false, card_page, row2},
+        {"file manager question", false, question, answers},
+        {"file name", false, file_name, name_icons},
+        {"race over",
+         true,
+         Race_Over,
+         {LOOK, VK_RIGHT, LOOK, VK_DOWN, LOOK, VK_TRIANGLE, LOOK, VK_LEFT, LOOK, VK_RIGHT, VK_CROSS,
+          VK_CROSS}},
+        {"file options", true, Save_Game, row2},
+        {"season status", true, Display_Season_Status, hub},
+        // Left through "Quit Season?", so that no verdict's last option plays the outro.
+        {"end of season",
+         true,
+         End_Of_Season,
+         {LOOK, VK_RIGHT, LOOK, VK_RIGHT, LOOK, VK_DOWN, LOOK, VK_LEFT, LOOK, VK_DOWN, LOOK,
+          VK_TRIANGLE, VK_LEFT, VK_CROSS}},
+        {"results statistics choice", true, View_Statistics, row3},
+        {"results file manager", true, card_page, row2},
+        {"results file manager question", true, question, answers},
+        {"results file name", true, file_name, name_icons},
     };
+    const i32 stats_before = stats_recorded, refused_before = disable_save_game;
+    stats_recorded = 1;
     disable_save_game = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
+        if (c.results && current_level != LEVEL_RESULTS) Init_Results();
         i32 looks = 0;
         Page_Run r;
         r.steps = c.steps;
         r.look = [&] {
             looks++;
-            // A sprite covers its texture's size less one; the icon is the plain sprite whose
-            // corner lies nearest the ring's.
-            auto box = [](const Sprite& s) {
-                return Box{s.x, s.y, s.x + s.tw - 2, s.y + s.th - 2};
-            };
-            const Sprite* ring = nullptr;
-            for (i32 i = 0; screen_poly_list[i].sprite; i++)
-                if (screen_poly_list[i].kind == POLY_HIGHLIGHT &&
-                    screen_poly_list[i].sprite->x > -1000)
-                    ring = screen_poly_list[i].sprite;
-            ASSERT_NE(ring, nullptr);
-            const Sprite* icon = nullptr;
-            for (i32 i = 0; screen_poly_list[i].sprite; i++) {
-                const Sprite* s = screen_poly_list[i].sprite;
-                if (screen_poly_list[i].kind != POLY_PLAIN) continue;
-                if (!icon || std::abs(s->x - ring->x) + std::abs(s->y - ring->y) <
-                                 std::abs(icon->x - ring->x) + std::abs(icon->y - ring->y))
-                    icon = s;
+            const std::vector<Ring_Fit> fits = Rings_Now();
+            ASSERT_FALSE(fits.empty());
+            for (const Ring_Fit& f : fits) {
+                SCOPED_TRACE(f.ring + " at " + std::to_string(f.x) + ", " + std::to_string(f.y) +
+                             ": left " + std::to_string(f.side[0]) + ", right " +
+                             std::to_string(f.side[1]) + ", top " + std::to_string(f.side[2]) +
+                             ", bottom " + std::to_string(f.side[3]));
+                EXPECT_EQ(f.side[0], f.side[1]) << "centred across";
+                EXPECT_EQ(f.side[2], f.side[3]) << "centred down";
+                for (i32 side : f.side)
+                    EXPECT_LE(std::abs(side), 2);
             }
-            const Box a = box(*ring), b = box(*icon);
-            SCOPED_TRACE("ring at " + std::to_string(ring->x) + ", " + std::to_string(ring->y));
-            EXPECT_LE(std::abs(a.left - b.left), 2);
-            EXPECT_LE(std::abs(a.right - b.right), 2);
-            EXPECT_LE(std::abs(a.top - b.top), 2);
-            EXPECT_LE(std::abs(a.bottom - b.bottom), 2);
         };
         r.run(c.run);
-        EXPECT_EQ(looks, 2);
+        EXPECT_EQ(looks, (i32)std::count(c.steps.begin(), c.steps.end(), LOOK));
+        disable_save_game = 0;
     }
+    stats_recorded = stats_before;
+    disable_save_game = refused_before;
+    Init_Front_End();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,7 +87,22 @@ TEST(BootSet, LevelFifteenRunsOnTheMenuArtWithTheSeasonScreensSprites) {
         i32 b = File_Load((std::string("LEVF\\") + file).c_str(), fifteen, sizeof fifteen);
         ASSERT_GT(a, 0);
         ASSERT_EQ(a, b);
-        EXPECT_EQ(std::memcmp(zero, fifteen, a), 0);
+        if (std::string(file) != "LEVEL.SPR") {
+            EXPECT_EQ(std::memcmp(zero, fifteen, a), 0);
+            continue;
+        }
+        // The same sprites in the same order; only the icons that the season pages ring
+        // otherwise than the menus show pictures of their own.
+        std::vector<std::string> own;
+        for (i32 i = 0; i < (i32)u32_at(zero); i++)
+            if (std::memcmp(zero + 4 + i * 24, fifteen + 4 + i * 24, 24) != 0) {
+                EXPECT_EQ(std::strncmp((const char*)zero + 4 + i * 24 + 14,
+                                       (const char*)fifteen + 4 + i * 24 + 14, 10),
+                          0);
+                own.push_back((const char*)fifteen + 4 + i * 24 + 14);
+            }
+        EXPECT_EQ(
+            own, (std::vector<std::string>{"CARD", "CARDP", "CHAMP", "CHAMPP", "STATS", "STATSP"}));
     }
     // The sprite names the season screens look up.
     i32 n = (i32)u32_at(fifteen);
@@ -96,11 +112,11 @@ TEST(BootSet, LevelFifteenRunsOnTheMenuArtWithTheSeasonScreensSprites) {
         return false;
     };
     for (const char* name :
-         {"FONT", "CFONT2A", "CAMCORDR", "ILOAD", "PINEHILL", "RING", "RINGS", "REDCROSS", "GO",
-          "GOP", "IMEMCARD", "IRESULTS", "VIEWREP", "VIEWREPP", "SAVREP", "SAVREPP", "SAVEGAME",
-          "SAVGAMEP", "SAVREPLY", "SAVRPLYP", "RESULTS", "RESULTSP", "CHAMP", "CHAMPP", "REPLAY",
-          "REPLAYP", "CARD", "CARDP", "SCROSS", "CARD_ERR", "CARD_YN", "CARDTICK", "CARDCROS",
-          "SMALRING", "HELMET"})
+         {"FONT",     "CFONT2A",  "CAMCORDR", "ILOAD",    "PINEHILL", "RING",     "RINGS",
+          "REDCROSS", "GO",       "GOP",      "IMEMCARD", "IRESULTS", "VIEWREP",  "VIEWREPP",
+          "SAVREP",   "SAVREPP",  "SAVEGAME", "SAVGAMEP", "SAVREPLY", "SAVRPLYP", "RESULTS",
+          "RESULTSP", "CHAMP",    "CHAMPP",   "REPLAY",   "REPLAYP",  "CARD",     "CARDP",
+          "SCROSS",   "CARD_ERR", "CARD_YN",  "CARDTICK", "CARDCROS", "SMALRING", "HELMET"})
         EXPECT_TRUE(has(name)) << name;
 }
 

@@ -32,6 +32,13 @@ TEST(CardArt, TheCardPageAndItsDialogsFindTheirSpritesOnBothFrontEndLevels) {
               "IMEMCARD", "RINGS", "CARD_ERR", "CARD_YN", "CARDTICK", "CARDCROS", "TICK2",
               "BACKSPCE", "SMALRING", "CARDTEXT", "CARDCURS"})
             EXPECT_TRUE(names.count(name)) << name;
+        // The block quads take the helmet's texels to u + 16 and v + 16 as bytes: no wrap.
+        for (uint32_t i = 0; i < Get_U32(spr->data, 0); i++) {
+            const size_t at = 4 + 24 * i;
+            if (std::string((const char*)spr->data.data() + at + 14) != "HELMET") continue;
+            EXPECT_LE(Get_U16(spr->data, at), 255 - 16);
+            EXPECT_LE(Get_U16(spr->data, at + 2) % 256, 255 - 16);
+        }
     }
 }
 

@@ -61,10 +61,12 @@ TEST(MenuArt, EverySpriteTheMenusLookUpIsThereWithItsPressedForm) {
     // The logo's halves meet at page x 256: the left one is a whole page wide.
     EXPECT_EQ(sprites["KX2L1"].tw, 256);
     EXPECT_EQ(sprites["KX2L1"].tw + sprites["KX2L2"].tw, 320);
-    // The rings are larger than the icons they surround.
+    // The title's rings are larger than the icons they surround; the dialogs' ring stands on
+    // its answer's corner and frames it.
     EXPECT_GT(sprites["RING"].tw, sprites["RACETYPE"].tw);
     EXPECT_GT(sprites["RINGS"].tw, sprites["LINK"].tw);
-    EXPECT_GT(sprites["SMALRING"].tw, sprites["CARDTICK"].tw);
+    EXPECT_EQ(sprites["SMALRING"].tw, sprites["CARDTICK"].tw);
+    EXPECT_EQ(sprites["SMALRING"].th, sprites["CARDTICK"].th);
 }
 
 TEST(MenuArt, TheBoardStaysDeeperThan120AtEveryTilt) {
