@@ -1,7 +1,8 @@
 // No empty plain and no escape: on every circuit the player's car, from the front of the grid,
 // under fixed pad scripts for 90 s of race time: its position always lies in the cell its track
 // record names (so it never leaves the strips of the circuit and its lanes), and on every tick
-// every scenery object the camera's view would draw is in a resident block.
+// every scenery object the camera's view would draw within the picture is in a resident block,
+// whichever way the car is going.
 #include "engine/system/mem.h"
 #include "game/follow/follow.h"
 #include "game/game.h"
