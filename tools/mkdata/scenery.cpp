@@ -1,4 +1,5 @@
 #include "tools/mkdata/scenery.h"
+#include "tools/mkdata/block_markers.h"
 #include "tools/mkdata/lzss.h"
 #include "tools/mkdata/shapes.h"
 
@@ -285,141 +286,6 @@ struct Block_Data {
     Bytes raw, stream;
 };
 
-struct Layout {
-    const Mk_Track* track;
-    std::vector<std::vector<int>> needed; // per strip: blocks within reach of its middle
-    std::vector<int> ticks;               // per block: ticks of its decompression
-};
-
-// Start-up as the game does it: 192 strips ahead, walked back from the far end.
-std::vector<int> start_up(const Mk_Track& t, int from) {
-    std::vector<int> recorded;
-    int s = from;
-    for (int k = 0; k < 192; k++) {
-        recorded.push_back(s);
-        s = t.strips[s].next;
-    }
-    const int far = s;
-    std::vector<int> list(MK_SCENERY_SLOTS, -1);
-    for (int k = 191; k >= 0; k--) {
-        int after = k == 191 ? far : t.strips[recorded[k]].next;
-        int leave = t.strips[after].block_release;
-        for (int& e : list)
-            if (leave >= 0 && e == leave) e = -1;
-        int enter = t.strips[recorded[k]].block_load;
-        if (enter < 0 || std::find(list.begin(), list.end(), enter) != list.end()) continue;
-        for (int& e : list)
-            if (e == -1) {
-                e = enter;
-                break;
-            }
-    }
-    return list;
-}
-
-// The game's streaming, one decompression at a time.
-struct Stream_Sim {
-    const Layout* layout;
-    int slot[MK_SCENERY_SLOTS];
-    int running = -1, running_slot = -1, left = 0;
-    bool release_pending = false;
-    int used_max = 0;
-    std::string fault;
-
-    void complete() {
-        slot[running_slot] = release_pending ? -2 : running;
-        running = -1;
-        release_pending = false;
-    }
-    int holding(int block) const {
-        for (int i = 0; i < MK_SCENERY_SLOTS; i++)
-            if (slot[i] == block) return i;
-        return -1;
-    }
-    void start(int block, int s) {
-        if (running >= 0) complete();
-        running = block;
-        running_slot = s;
-        left = layout->ticks[block];
-        release_pending = false;
-        slot[s] = -3;
-    }
-    void init(const std::vector<int>& list) {
-        for (int i = 0; i < MK_SCENERY_SLOTS; i++)
-            slot[i] = list[i];
-        running = -1;
-    }
-    // One tick; move +1, -1 or 0 from strip prev to strip cur.
-    void tick(int move, int prev, int cur) {
-        const Mk_Track& t = *layout->track;
-        for (int& s : slot)
-            if (s == -2) s = -1;
-        if (move != 0) {
-            int release = move > 0 ? t.strips[prev].block_release : t.strips[prev].block_load;
-            int load = move > 0 ? t.strips[cur].block_load : t.strips[cur].block_release;
-            if (release >= 0) {
-                int s = holding(release);
-                if (s >= 0)
-                    slot[s] = -2;
-                else if (running == release)
-                    release_pending = true;
-            }
-            if (load >= 0) {
-                if (running == load)
-                    release_pending = false;
-                else if (holding(load) < 0) {
-                    int s = holding(-1);
-                    if (s < 0)
-                        fault = "a load finds no free slot";
-                    else
-                        start(load, s);
-                }
-            }
-        }
-        if (running >= 0 && --left <= 0) complete();
-        int used = 0;
-        for (int s : slot)
-            used += s != -1;
-        used_max = std::max(used_max, used);
-        for (int b : layout->needed[cur])
-            if (holding(b) < 0 && fault.empty())
-                fault = "block " + std::to_string(b) + " is not resident at strip " +
-                        std::to_string(cur);
-    }
-};
-
-// Drives a path of strips, ticks_per_strip ticks on each; wiggles back and forth every few
-// strips.
-std::string drive(const Layout& layout, int start, const std::vector<int>& path,
-                  int ticks_per_strip, const std::set<int>& no_wiggle, int* used_max) {
-    Stream_Sim sim;
-    sim.layout = &layout;
-    sim.init(start_up(*layout.track, start));
-    int prev = start;
-    sim.tick(0, start, start);
-    auto move = [&](int dir, int to) {
-        sim.tick(dir, prev, to);
-        for (int i = 1; i < ticks_per_strip; i++)
-            sim.tick(0, to, to);
-        prev = to;
-    };
-    for (size_t i = 0; i < path.size() && sim.fault.empty(); i++) {
-        const int here = prev;
-        move(1, path[i]);
-        if (i % 5 == 2 && !no_wiggle.count(path[i])) {
-            move(-1, here);
-            move(1, path[i]);
-        }
-    }
-    *used_max = std::max(*used_max, sim.used_max);
-    return sim.fault.empty() ? "" : sim.fault + " (from strip " + std::to_string(start) + ")";
-}
-
-// Cyclic distance forward from a to b on a ring of n.
-int ahead(int a, int b, int n) {
-    return ((b - a) % n + n) % n;
-}
-
 } // namespace
 
 namespace {
@@ -501,7 +367,8 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
                                int clut_ids, Bytes* slot0, Mk_Scenery_Stats* stats) {
     const int m = track->main_strips;
     const int n = (int)track->strips.size();
-    const int per_block = m <= 64 ? 8 : 32;
+    // Blocks of 32 strips; a short circuit's in three, each seen from all of it.
+    const int per_block = m <= 64 ? 14 : 32;
     const int blocks = (m + per_block - 1) / per_block;
 
     Ground ground;
@@ -513,26 +380,11 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
             ground.tunnel.insert(k);
 
     // Branch strips go with the main strip beside them.
-    std::vector<int> beside(n, -1);
-    std::vector<bool> in_branch_span(m, false);
+    std::vector<int> beside;
+    std::vector<bool> in_branch_span;
     // Main strips with a lane beside them: between a fork and its merge.
-    std::vector<bool> lane_beside(m, false);
-    for (int k = 0; k < m; k++) {
-        const Mk_Strip& f = track->strips[k];
-        if (f.type != 8) continue;
-        int merge = k;
-        for (int j = f.branch, steps = 0; j >= m && steps < n; j = track->strips[j].next, steps++)
-            merge = track->strips[j].next;
-        int span = ahead(k, merge, m) - 1, count = 0;
-        for (int j = f.branch; j >= m; j = track->strips[j].next)
-            count++;
-        int i = 0;
-        for (int j = f.branch; j >= m; j = track->strips[j].next, i++)
-            beside[j] = (k + 1 + (span > 0 ? i * span / count : 0)) % m;
-        for (int j = 1; j <= span; j++)
-            in_branch_span[(k + j) % m] = lane_beside[(k + j) % m] = true;
-        in_branch_span[k] = in_branch_span[merge] = true;
-    }
+    std::vector<bool> lane_beside;
+    Mk_Branch_Beside(*track, &beside, &in_branch_span, &lane_beside);
 
     std::vector<Block_Data> data(blocks);
     std::vector<std::vector<Object_Build>> builds(blocks);
@@ -705,9 +557,8 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
     }
 
     // What each strip needs: every block with an object within reach of its middle.
-    Layout layout;
-    layout.track = track;
-    layout.needed.resize(n);
+    Mk_Block_Needs needs;
+    needs.needed.resize(n);
     for (int k = 0; k < n; k++) {
         const Mk_Strip& s = track->strips[k];
         const P mid = at(s.row0[(s.row0.size() - 1) / 2]);
@@ -715,165 +566,40 @@ std::string Mk_Circuit_Scenery(int level, Mk_Track* track, const std::vector<int
             for (const Placed& p : data[b].objects)
                 if (distance(mid, {(double)p.x, (double)p.y, (double)p.z}) <=
                     Mk_View_Reach(p.radius)) {
-                    layout.needed[k].push_back(b);
+                    needs.needed[k].push_back(b);
                     break;
                 }
     }
     for (int b = 0; b < blocks; b++)
-        layout.ticks.push_back(((int)data[b].raw.size() + 1023) / 1024);
+        needs.ticks.push_back(((int)data[b].raw.size() + 1023) / 1024);
+    // And an empty block, which the markers load to finish a decompression at once.
+    Block_Data empty;
+    empty.raw = block_bytes({});
+    empty.stream = Lzss_Encode(empty.raw);
+    data.push_back(empty);
+    needs.ticks.push_back(1);
+    needs.flush = blocks;
+    std::vector<int> twins;
+    int resident_max = 0;
+    std::string e = Mk_Block_Markers(track, grid, needs, &twins, &resident_max);
+    if (!e.empty()) return e;
+    const int streams = blocks + 1;
+    stats->blocks = streams + (int)twins.size();
+    stats->resident_max = resident_max;
 
-    // Markers. Blocks needed on the grid stay resident all race; the others are loaded a few
-    // strips before the first strip that needs them and released a few after the last, with
-    // a second load just before the release so that the start-up finds them too.
-    for (Mk_Strip& s : track->strips)
-        s.block_load = s.block_release = -1;
-    std::set<int> always;
-    for (int g : grid)
-        for (int b : layout.needed[g])
-            always.insert(b);
-    auto main_needs = [&](int k, int b) {
-        auto has = [&](int strip) {
-            const auto& v = layout.needed[strip];
-            return std::find(v.begin(), v.end(), b) != v.end();
-        };
-        if (has(k)) return true;
-        for (int j = m; j < n; j++)
-            if (beside[j] == k && has(j)) return true;
-        return false;
-    };
-    constexpr int LEAD = 7, TRAIL = 3;
-    // A marker on a main strip beside a branch goes on the branch strips beside it too: a load
-    // on the first of them, a release on the last.
-    std::vector<bool> strict_span(m, false);
-    std::vector<int> twin_first(m, -1), twin_last(m, -1);
-    for (int j = m; j < n; j++) {
-        const int k = beside[j];
-        if (k < 0) continue;
-        if (twin_first[k] < 0) twin_first[k] = j;
-        twin_last[k] = j;
-    }
-    for (int k = 0; k < m; k++)
-        strict_span[k] =
-            in_branch_span[k] && track->strips[k].type != 8 && track->strips[k].type != 9;
-    auto free_load = [&](int k) {
-        if (track->strips[k].block_load >= 0) return false;
-        return !strict_span[k] ||
-               (twin_first[k] >= 0 && track->strips[twin_first[k]].block_load < 0);
-    };
-    auto free_release = [&](int k) {
-        if (track->strips[k].block_release >= 0) return false;
-        return !strict_span[k] ||
-               (twin_last[k] >= 0 && track->strips[twin_last[k]].block_release < 0);
-    };
-    auto set_load = [&](int k, int b) {
-        track->strips[k].block_load = b;
-        if (strict_span[k]) track->strips[twin_first[k]].block_load = b;
-    };
-    auto set_release = [&](int k, int b) {
-        track->strips[k].block_release = b;
-        if (strict_span[k]) track->strips[twin_last[k]].block_release = b;
-    };
-    // Each streamed block's needed strips: all main strips but the longest run that does not
-    // need it (it may be seen from more than one stretch of the road).
-    struct Span {
-        int block, first, last;
-    };
-    std::vector<Span> streamed;
-    for (int b = 0; b < blocks; b++) {
-        if (always.count(b)) continue;
-        int best_len = 0, best_start = 0;
-        for (int k = 0; k < m; k++) {
-            if (main_needs(k, b) || !main_needs((k - 1 + m) % m, b)) continue;
-            int len = 0;
-            while (len < m && !main_needs((k + len) % m, b))
-                len++;
-            if (len > best_len) best_len = len, best_start = k;
-        }
-        if (best_len < LEAD + TRAIL + 6)
-            always.insert(b);
-        else
-            streamed.push_back({b, (best_start + best_len) % m, (best_start - 1 + m) % m});
-    }
-    // Always resident: loaded on the strips ahead of the grid's front.
-    // grid.front() is the front slot's strip; a lane leads onto the main line.
-    int front = grid.empty() ? 0 : grid.front();
-    for (int steps = 0; front >= m && steps < n; steps++)
-        front = track->strips[front].next;
-    if (front >= m) front = 0;
-    // Backing off the strip that loads such a block releases it until the camera car comes
-    // forward over that strip again; the simulation does not back off them.
-    std::set<int> always_strips;
-    {
-        int k = (front + 1) % m;
-        for (int b : always) {
-            int tries = 0;
-            while (!free_load(k) && tries++ < m)
-                k = (k + 1) % m;
-            if (tries >= m) return "no strip left for a block's load";
-            set_load(k, b);
-            always_strips.insert(k);
-            k = (k + 1) % m;
-        }
-    }
-    for (const Span& span : streamed) {
-        const int b = span.block, first = span.first, last = span.last;
-        int a = (first - LEAD + m) % m;
-        for (int tries = 0; !free_load(a); tries++, a = (a - 1 + m) % m)
-            if (tries > m) return "no strip left for a block's load";
-        set_load(a, b);
-        int e = (last + TRAIL) % m;
-        for (int tries = 0;; tries++, e = (e + 1) % m) {
-            if (tries > m) return "no strip left for a block's release";
-            if (!free_release(e)) continue;
-            int r = (e - 1 + m) % m;
-            if (!free_load(r) || ahead(last, r, m) < 2) continue;
-            set_release(e, b);
-            set_load(r, b);
-            break;
-        }
-    }
-    if (blocks > 127) return "more blocks than a strip can name";
-
-    // The simulation: start-up on every grid strip, then the laps and every branch.
-    int used_max = 0;
-    for (int g : grid) {
-        std::vector<int> list = start_up(*track, g);
-        for (int b : layout.needed[g])
-            if (std::find(list.begin(), list.end(), b) == list.end())
-                return "the start-up on strip " + std::to_string(g) + " leaves block " +
-                       std::to_string(b) + " out";
-    }
-    for (int g : grid) {
-        std::vector<int> path;
-        for (int s = track->strips[g].next, i = 0; i < 2 * m; i++, s = track->strips[s].next)
-            path.push_back(s);
-        std::string e = drive(layout, g, path, 3, always_strips, &used_max);
-        if (!e.empty()) return e;
-    }
-    for (int f = 0; f < m; f++) {
-        if (track->strips[f].type != 8) continue;
-        const int g = grid.empty() ? 0 : grid.front();
-        std::vector<int> path;
-        int s = track->strips[g].next;
-        for (int i = 0; i < 2 * m && s != f; i++, s = track->strips[s].next)
-            path.push_back(s);
-        path.push_back(f);
-        s = track->strips[f].branch;
-        for (int i = 0; i < m + 8; i++, s = track->strips[s].next)
-            path.push_back(s);
-        std::string e = drive(layout, g, path, 3, always_strips, &used_max);
-        if (!e.empty()) return e + " through the branch at strip " + std::to_string(f);
-    }
-    stats->blocks = blocks;
-    stats->resident_max = used_max;
-
+    // The table: each block's stream, then a twin's entry pointing at its block's.
     slot0->clear();
-    uint32_t at = 4 * (uint32_t)blocks;
-    for (int b = 0; b < blocks; b++) {
-        Put_U32(*slot0, at);
+    std::vector<uint32_t> offsets;
+    uint32_t at = 4 * (uint32_t)(streams + twins.size());
+    for (int b = 0; b < streams; b++) {
+        offsets.push_back(at);
         at += ((uint32_t)data[b].stream.size() + 3) & ~3u;
     }
-    for (int b = 0; b < blocks; b++) {
+    for (int b : twins)
+        offsets.push_back(offsets[b]);
+    for (uint32_t o : offsets)
+        Put_U32(*slot0, o);
+    for (int b = 0; b < streams; b++) {
         Put_Bytes(*slot0, data[b].stream);
         Pad_To(*slot0, 4);
     }

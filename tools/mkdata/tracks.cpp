@@ -52,12 +52,12 @@ struct Ring {
             v.push_back(at(t, first + c));
         return v;
     }
-    // A row of width + extra columns whose last extra columns are squeezed to the fraction f
-    // of their width: the road's own columns keep theirs.
-    std::vector<Mk_Vertex> tapered_row(double t, int width, int extra, double f) const {
+    // A row of width + full columns and one more column opened to the fraction f of its width.
+    std::vector<Mk_Vertex> tapered_row(double t, int width, int full, double f) const {
         std::vector<Mk_Vertex> v;
-        for (int c = 0; c <= width + extra; c++)
-            v.push_back(at(t, c <= width ? c : width + (c - width) * f));
+        for (int c = 0; c <= width + full; c++)
+            v.push_back(at(t, c));
+        v.push_back(at(t, width + full + f));
         return v;
     }
     Mk_Strip strip(double from, double to, int first, int width) const {
@@ -70,8 +70,10 @@ struct Ring {
 
 // Widens main strips fork .. merge by branch_width columns on their left and runs a branch of
 // branch_strips strips beside the main line from the end of the fork to the start of the merge.
-// Over the taper strips before the fork the new columns open from nothing to their full width,
-// over the taper strips after the merge they close again.
+// Over the taper strips before the fork the new columns open one after the other, each from
+// nothing to its full width, and over the taper strips after the merge they close one after the
+// other: only the last column of a strip is ever narrower than a column, so a point that
+// leaves the road crosses no more than one narrow column to its edge.
 void add_branch(const Ring& ring, Mk_Track* t, int fork, int merge, int branch_strips,
                 int branch_width, int taper, const std::vector<int>& triggers) {
     const int width = (int)t->strips[fork].row0.size() - 1;
@@ -81,16 +83,26 @@ void add_branch(const Ring& ring, Mk_Track* t, int fork, int merge, int branch_s
         s.row1 = ring.row(k + 1, 0, width + branch_width);
     }
     const int m = t->main_strips;
+    // The taper strips shared out among the columns, the earlier columns taking the extra ones.
+    std::vector<int> start(branch_width + 1, 0);
+    for (int c = 0; c < branch_width; c++)
+        start[c + 1] = start[c] + taper / branch_width + (c < taper % branch_width ? 1 : 0);
     for (int j = 0; j < taper; j++) {
+        int c = 0;
+        while (j >= start[c + 1])
+            c++;
+        const int span = start[c + 1] - start[c];
+        const double f0 = (double)(j - start[c]) / span, f1 = (double)(j + 1 - start[c]) / span;
+        // Opening: columns width .. width + c - 1 are open, column width + c opens.
         Mk_Strip& opening = t->strips[(fork - taper + j + m) % m];
         const double station = fork - taper + j;
-        opening.row0 = ring.tapered_row(station, width, branch_width, (double)j / taper);
-        opening.row1 = ring.tapered_row(station + 1, width, branch_width, (double)(j + 1) / taper);
+        opening.row0 = ring.tapered_row(station, width, c, f0);
+        opening.row1 = ring.tapered_row(station + 1, width, c, f1);
+        // Closing: the outermost open column closes.
         Mk_Strip& closing = t->strips[(merge + 1 + j) % m];
         const double after = merge + 1 + j;
-        closing.row0 = ring.tapered_row(after, width, branch_width, 1 - (double)j / taper);
-        closing.row1 =
-            ring.tapered_row(after + 1, width, branch_width, 1 - (double)(j + 1) / taper);
+        closing.row0 = ring.tapered_row(after, width, branch_width - 1 - c, 1 - f0);
+        closing.row1 = ring.tapered_row(after + 1, width, branch_width - 1 - c, 1 - f1);
     }
     t->strips[fork].type = 8;
     t->strips[merge].type = 9;
@@ -281,7 +293,7 @@ Mk_Track Mk_Circuit(int level) {
     }
     t.main_strips = m;
     // Level 5: a pit lane of seven strips beside main strips 31..35 (entry, stop, exit).
-    if (level == 5) add_branch(ring, &t, 30, 36, 7, 2, 3, {3, 0, 0, 5, 0, 0, 4});
+    if (level == 5) add_branch(ring, &t, 30, 36, 7, 2, MK_PIT_TAPER, {3, 0, 0, 5, 0, 0, 4});
     // Level 7: the grid's last four slots stand on a branch beside strips 430..433.
     if (level == 7) add_branch(ring, &t, 429, 434, 4, 3, 5, {});
     // Levels 2, 3 and 4: the grid stands on a lane of twenty strips numbered after the main
@@ -308,7 +320,7 @@ Mk_Track Mk_Circuit(int level) {
     for (int k = 0; k < m; k++) {
         const Mk_Strip& s = t.strips[k];
         if (s.type != 8 && s.type != 9) continue;
-        const int taper = level == 7 ? 5 : level == 5 ? 3 : 8;
+        const int taper = level == 7 ? 5 : level == 5 ? MK_PIT_TAPER : 8;
         int at = s.type == 8 ? k : s.next;
         for (int j = 0; j <= taper + 2; j++) {
             t.strips[at].lane_flags = keep << 4 | MK_LANE_AT_MOST;

@@ -90,6 +90,8 @@ constexpr int MK_CREST_STATION = 2, MK_CREST_HEIGHT = 120;
 // Level 5's pit lane: its cells are this many road cells wide, its speed byte low.
 constexpr double MK_PIT_CELL_SCALE = 2.0;
 constexpr int MK_PIT_SPEED = 20;
+// Level 5's pit lane opens and closes over this many strips, a column every two.
+constexpr int MK_PIT_TAPER = 4;
 
 // Beyond this radius a bowl's cells are loose ground.
 constexpr double MK_BOWL_LOOSE_RADIUS = 15500;

@@ -290,16 +290,16 @@ TEST_F(Follow, BadStripDataEndsWithAnErrorNamingTheLevelAndTheStrip) {
         std::string message;
     } cases[] = {
         {damaged(3, 20, 0xFFFFF0, 4),
-         "strip at 16777200 (linked from 318) lies outside the strip list"},
-        {damaged(3, 1, 0, 1), "strip at 318 has width 0, outside 1..127"},
-        {damaged(3, 1, 200, 1), "strip at 318 has width 200, outside 1..127"},
-        {damaged(3, 0, 12, 1), "strip at 318 has type 12"},
+         text("strip at 16777200 (linked from %u) lies outside the strip list", at[3])},
+        {damaged(3, 1, 0, 1), text("strip at %u has width 0, outside 1..127", at[3])},
+        {damaged(3, 1, 200, 1), text("strip at %u has width 200, outside 1..127", at[3])},
+        {damaged(3, 0, 12, 1), text("strip at %u has type 12", at[3])},
         {damaged(3, 16, 65000, 2),
-         text("strip at 318 uses vertices 65000..65011, outside 0..%d", (int)vertices - 1)},
+         text("strip at %u uses vertices 65000..65011, outside 0..%d", at[3], (int)vertices - 1)},
         {damaged(39, 20, at[20], 4), "the main line does not lead back to the first strip"},
         {damaged(36, 0, 1, 1), text("the branch from strip at %u never reaches a merge", at[30])},
         // Surface types 2 and 3 have no grip.
-        {damaged(3, 36 + 14 * 2, 4, 1), "strip at 318, column 2 has surface type 2"},
+        {damaged(3, 36 + 14 * 2, 4, 1), text("strip at %u, column 2 has surface type 2", at[3])},
         {damaged(7, 36 + 14 * 0, 7, 1), text("strip at %u, column 0 has surface type 3", at[7])},
     };
     for (const auto& c : cases) {

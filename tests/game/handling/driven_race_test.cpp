@@ -224,11 +224,12 @@ void keep_on_screen_out_of_pits() {
 }
 
 // Full throttle without steering on level 5 meets the outer barrier within 10 s: the hit
-// damages the wheels' words and throws live sparks, and the car stays on the road.
+// damages the wheels' words and throws live sparks, and the car stays on the road. Car 0 races
+// alone, so no computer car's knock raises the other words.
 TEST_F(DrivenRace, FullThrottleStraightOnMeetsTheBarrier) {
     extra_tick = keep_on_screen_out_of_pits;
     car[0].on_screen = 1;
-    run(LEVEL_CAPRIO_COUNTY, false, 1500);
+    run(LEVEL_CAPRIO_COUNTY, false, 1500, 0, 0, -1, 1);
     ASSERT_GE(watch.first_hit, 0);
     EXPECT_LE(watch.first_hit - watch.go_tick, 500);
     EXPECT_GT(watch.damage_at_hit, 0);

@@ -68,9 +68,9 @@ TEST(MkdataScenery, EveryRaceLevelHasItsBlocks) {
     EXPECT_EQ(lines, 11);
 }
 
-// Started from every strip of a long circuit, more blocks are needed at the start than there
-// are slots: the generator refuses the layout.
-TEST(MkdataScenery, ALayoutThatLeavesANeededBlockOutIsRefused) {
+// A grid on every strip of a circuit leaves no strip for the markers: the generator refuses the
+// layout.
+TEST(MkdataScenery, AGridThatLeavesNoStripsForTheMarkersIsRefused) {
     Mk_Track track = Mk_Circuit(2);
     std::vector<int> grid;
     for (int k = 0; k < track.main_strips; k++)
@@ -79,7 +79,7 @@ TEST(MkdataScenery, ALayoutThatLeavesANeededBlockOutIsRefused) {
     Bytes slot0;
     Mk_Scenery_Stats stats;
     const std::string e = Mk_Circuit_Scenery(2, &track, grid, t, {}, 1, 1, &slot0, &stats);
-    EXPECT_NE(e.find("leaves block"), std::string::npos) << e;
+    EXPECT_EQ(e, "the grid leaves no strips for the markers");
 }
 
 } // namespace

@@ -36,6 +36,27 @@ TEST(Mkdata, CircuitsMeetTheirLevelsFixedTables) {
     EXPECT_EQ(Mk_Track_Check(broken), "strip 3: its end edge does not meet the next strip");
 }
 
+// Track following moves a record one column a tick and the barrier stands only at the outer
+// columns: a column between them narrower than a car moves in a tick (up to about 380 units,
+// barrier push-outs included) would let a car cross it and the outer column at once and leave
+// the circuit with its record in an inner column. Where a lane's taper closes or opens, only a
+// strip's outer column narrows.
+TEST(Mkdata, NoInnerColumnIsNarrowerThanACarMovesInATick) {
+    constexpr double LARGEST_MOVE = 380;
+    for (int level = 1; level <= 7; level++) {
+        const Mk_Track t = Mk_Circuit(level);
+        for (size_t k = 0; k < t.strips.size(); k++) {
+            const Mk_Strip& s = t.strips[k];
+            for (size_t c = 1; c + 2 < s.row0.size(); c++)
+                for (const std::vector<Mk_Vertex>* row : {&s.row0, &s.row1}) {
+                    const Mk_Vertex &a = (*row)[c], &b = (*row)[c + 1];
+                    EXPECT_GE(std::hypot(b.x - a.x, b.z - a.z), LARGEST_MOVE)
+                        << "LEV" << level << " strip " << k << " column " << c;
+                }
+        }
+    }
+}
+
 TEST(Mkdata, BowlFloorsLieUnderTheirCamerasAndTheGridIsLevel) {
     for (int level = 8; level <= 11; level++) {
         const int grid = Mk_Bowl_Height(level, 12000, 0);
