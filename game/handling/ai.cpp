@@ -828,6 +828,9 @@ void InitialiseAI(i32 c) {
     h.grip = Car_Friction[c];
     car0_being_obstructed = 0;
     h.section = h.prev_section = 0;
+    // The circuit inputs AI_Fetch_Current_Status gathers each tick: a bowl, which gathers none,
+    // would keep those of the last circuit race.
+    h.lane = h.strip_heading = h.wrong_way = 0;
     if (current_level >= FIRST_BOWL_LEVEL) {
         h.bowl_target =
             race_type == RACE_TYPE_TOTAL_VUVOVIVADOZ ? 1 : (c + num_cars / 2) % num_cars + 1;

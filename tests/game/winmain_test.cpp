@@ -12,6 +12,7 @@
 #include "game/main.h"
 #include "game/racetype.h"
 #include "host/headless/headless.h"
+#include "tools/race_start.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -186,6 +187,7 @@ struct Whole_Program : ::testing::Test {
         fs::create_directory_symlink(data + "/music", folder + "/music");
         fs::current_path(folder);
         Headless_Reset();
+        Restore_Load_Images();
         Headless_Set_Flip_Hook(on_flip);
         race_tick_probe = on_tick;
         race_frame_probe = on_frame;
@@ -197,6 +199,7 @@ struct Whole_Program : ::testing::Test {
         namespace fs = std::filesystem;
         Headless_Set_Flip_Hook(nullptr);
         race_tick_probe = race_frame_probe = nullptr;
+        Clear_Race_Models();
         std::error_code ec;
         fs::current_path(home, ec);
         fs::remove_all(folder, ec);

@@ -37,6 +37,10 @@ inline u8 Scene_Clut_Entry(i32 c, i32 r, i32 t) {
 }
 
 inline void Scene_Init() {
+    // Video memory as the program starts: no pages, blend tables or CLUTs an earlier palette
+    // or level filled.
+    std::memset(_tpage, 0, sizeof _tpage);
+    std::memset(_clut, 0, sizeof _clut);
     Init_Video_Memory();
     TRX_InitHeap(scene_heap, sizeof scene_heap);
     Allocate_OT(SCENE_OT_SIZE);

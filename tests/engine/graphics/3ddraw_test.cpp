@@ -319,9 +319,12 @@ TEST_F(View, RotationAboutShortAndXAxes) {
     expect_rotation(a, identity);
 }
 
+// The depth clip as the program loads it, before any test sets it.
+const i32 near_z_clip_at_load = near_z_clip, far_z_clip_at_load = far_z_clip;
+
 TEST_F(View, Settings) {
-    EXPECT_EQ(near_z_clip, 0);
-    EXPECT_EQ(far_z_clip, 32767);
+    EXPECT_EQ(near_z_clip_at_load, 0);
+    EXPECT_EQ(far_z_clip_at_load, 32767);
     Set_Perspective(160);
     EXPECT_EQ(screen_distance, 160);
     EXPECT_EQ(_scrz, 160);

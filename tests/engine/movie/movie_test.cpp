@@ -5,6 +5,7 @@
 #include "engine/system/system.h"
 #include "host/headless/headless.h"
 #include "tools/mkdata/media_files.h"
+#include "tools/race_start.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -23,6 +24,7 @@ struct Movie : ::testing::Test {
     static void TearDownTestSuite() { fs::remove(file); }
     void SetUp() override {
         Headless_Reset();
+        padmap = race_start_padmap; // the key map as the program starts
         ASSERT_EQ(Init_Application(nullptr), 1);
     }
     void TearDown() override {

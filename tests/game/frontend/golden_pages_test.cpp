@@ -5,11 +5,8 @@
 // A test is one run through the game; its table's rows follow each other, each row's keys
 // leading from the page of the row before to the page it pictures.
 #include "game/card/card.h"
-#include "game/frontend/cdaudio.h"
-#include "game/frontend/fastlaps.h"
 #include "game/frontend/name.h"
 #include "game/frontend/pad.h"
-#include "game/frontend/select.h"
 #include "game/frontend/title.h"
 #include "game/game.h"
 #include "game/handling/handling.h"
@@ -17,10 +14,6 @@
 #include "game/results/results.h"
 #include "game/results/season.h"
 #include "game/secret/secret.h"
-#include "game/stats/champ.h"
-#include "game/stats/driver.h"
-#include "game/stats/stats.h"
-#include "game/stats/track.h"
 #include "tests/game/card/card_pad.h"
 #include "tests/game/frontend/menu_fixture.h"
 #include "tests/support/golden_screen.h"
@@ -165,21 +158,6 @@ i32 Scripted_Race() {
 struct Golden_Pages : Menu {
     void SetUp() override {
         Menu::SetUp();
-        playable_tracks = 4;
-        playable_bowls = 1;
-        stats_recorded = 0;
-        league_page = 0;
-        disable_save_game = 0;
-        quick_racetype_offset = 0;
-        // What the pages show first, as the program starts: the highlight's pulse, the car's
-        // turn, the viewers' and the CD player's first entries.
-        highlight_colour = {128, 128, 128, 0};
-        highlight_direction = 0;
-        carselect_angles = {640, 1920, 2048, 0};
-        cd_track_index = 11;
-        best_laps_circuit = driver_stats_driver = track_stats_track = champ_stats_season = 0;
-        std::memcpy(fastest_laps, initial_fastest_laps, sizeof fastest_laps);
-        card_flash_counter = 0;
         human_place = {1};
         races = 0;
     }

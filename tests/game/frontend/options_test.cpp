@@ -314,9 +314,7 @@ TEST_F(Options, SavedKeysAndVolumeAreAppliedAtTheNextStartUpAndARaceReadsTheKeys
 
     // The program ends and starts again in the same folder, with its defaults.
     Close_Application(nullptr, nullptr);
-    game_padmap = kept_map;
-    sound_volume = 4090;
-    pad_option = 0;
+    Restore_Load_Images();
     Headless_Reset();
     current_mode = -1; // a fresh host has no display mode yet
     ASSERT_EQ(Init_Application(nullptr), 1);

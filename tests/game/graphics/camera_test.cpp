@@ -30,6 +30,9 @@ struct Camera : ::testing::Test {
         saved_type_ = race_type;
         saved_view_ = camera_mode.view_mode;
         Replay_Mode = 0;
+        // No fly-in: Play_Game starts it after the set-up, and a race stopped during one
+        // leaves it running.
+        Running_Race_Start_Sequence = 0;
         padinfo = {};
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include "game/pits/pit.h"
 #include "game/racetype.h"
 #include "game/sound/soundfx.h"
+#include "tools/race_start.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,8 @@ struct CarCollisions : ::testing::Test {
         PIT_IN = 0;
         game_frame = 1;
         total_collisions = 0;
+        // No models to dent: those of an earlier race lie in its freed level data.
+        Clear_Race_Models();
         for (i32 c = 0; c < MAX_CARS; c++) {
             car[c] = {};
             car_handling[c] = {};

@@ -43,14 +43,15 @@ struct RaceOrder : ::testing::Test {
 };
 
 // Level 5 with car 0 alone and with the 19 drivers, then again after races on other levels
-// with other numbers of cars.
+// with other numbers of cars; the bowl after level 5's drivers and again after Pine Hills'.
 TEST_F(RaceOrder, EarlierRacesLeaveTheNextAlone) {
     const u64 alone = race(LEVEL_CAPRIO_COUNTY, 1);
     const u64 full = race(LEVEL_CAPRIO_COUNTY, 20);
-    race(LEVEL_COLOSSEUM, 20);
+    const u64 bowl = race(LEVEL_COLOSSEUM, 20);
     race(LEVEL_PINE_HILLS, 1);
     EXPECT_EQ(race(LEVEL_CAPRIO_COUNTY, 1), alone);
     race(LEVEL_PINE_HILLS, 20);
+    EXPECT_EQ(race(LEVEL_COLOSSEUM, 20), bowl);
     race(LEVEL_COLOSSEUM, 1);
     EXPECT_EQ(race(LEVEL_CAPRIO_COUNTY, 20), full);
 }
