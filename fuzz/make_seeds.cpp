@@ -1,6 +1,7 @@
 // make_seeds DATA SEEDS: writes a seed corpus for every fuzz harness into SEEDS/<harness>/, made
 // from the sample data (the generator's files, and the movies and music tracks in DATA), so a
 // bounded run starts from inputs that pass the first header checks.
+#include "tests/game/follow/track_fixture.h"
 #include "tests/game/graphics/scene_fixture.h"
 #include "engine/cardsrc/card.h"
 #include "game/card/misc.h"
@@ -78,6 +79,10 @@ void level_seeds() {
             seed("fuzz_track", folder(level), input);
         }
     }
+    // A strip list laid over its vertex table, which the set-up once overflowed on.
+    Bytes input{(uint8_t)(LEVEL_CAPRIO_COUNTY - 1)};
+    Put_Bytes(input, Strips_Over_Vertices_Dat());
+    seed("fuzz_track", "strips_over_vertices", input);
 }
 
 void sprite_seeds() {
