@@ -21,13 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!card) std::abort();
     bool written = std::fwrite(image, 1, sizeof image, card) == sizeof image;
     if (std::fclose(card) != 0 || !written) std::abort();
-    try {
+    game_harness::Run([] {
         InitCardSystem();
         Load_First_Config();
         game_harness::Title_Frames();
-    } catch (const Refused&) {
-    } catch (const game_harness::Enough&) {
-    }
+    });
     CloseCardSystem();
     return 0;
 }

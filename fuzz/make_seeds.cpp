@@ -3,6 +3,7 @@
 // bounded run starts from inputs that pass the first header checks.
 #include "tests/game/follow/track_fixture.h"
 #include "tests/game/graphics/scene_fixture.h"
+#include "fuzz/replay_input.h"
 #include "engine/cardsrc/card.h"
 #include "game/card/misc.h"
 #include "game/frontend/name.h"
@@ -351,7 +352,7 @@ void game_record_seeds(const fs::path& data) {
         Race_Done();
         Pack_Replay_Data(replay);
         seed("fuzz_replay_record", "level" + std::to_string(level),
-             packed_record(replay, REPLAY_RECORD_SIZE));
+             Replay_Input(packed_record(replay, REPLAY_RECORD_SIZE).data()));
     }
 
     // The card of the scratch folder, written by the card code.
