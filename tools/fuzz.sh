@@ -30,6 +30,17 @@ run_one() {
   mkdir -p "$corpus" "$found" "$(dirname "$log")"
   {
     [ -d "$seeds" ] || { echo "$name: no seeds in $seeds"; echo FAILED >"$out.rc"; return; }
+    # A corpus grown past 500 inputs is cut down to those that reach something the others do
+    # not, so that reading it back does not take up the run (a failed cut leaves it whole).
+    if [ "$(ls "$corpus" | wc -l)" -gt 500 ]; then
+      rm -rf "$corpus.cut" && mkdir -p "$corpus.cut"
+      if build-fuzz/fuzz/$name -merge=1 -timeout=10 "$corpus.cut" "$corpus" >"$log.cut" 2>&1; then
+        echo "$name: corpus cut from $(ls "$corpus" | wc -l) to $(ls "$corpus.cut" | wc -l) inputs"
+        rm -rf "$corpus" && mv "$corpus.cut" "$corpus"
+      else
+        rm -rf "$corpus.cut"
+      fi
+    fi
     echo "== $name (${seconds}s, $(ls "$seeds" | wc -l) seeds, $(ls "$corpus" | wc -l) in the corpus)"
     if build-fuzz/fuzz/$name -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$found/" "$corpus" "$seeds" >"$log" 2>&1; then
