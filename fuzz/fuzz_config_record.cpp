@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game_harness::Take_Block(block, data, size);
     block[0] = (u8)SAVE_TAG_CONFIG;
     block[1] = (u8)(SAVE_TAG_CONFIG >> 8);
-    try {
+    game_harness::Run([] {
         std::memcpy(card_buffer, block, sizeof block);
         Check_Card_Record(card_buffer);
         Load_Card_File();
@@ -25,8 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::strcpy(memory_card_file.dir[0].filename, "CONFIG");
         std::memcpy(memory_card_file.block[0], block, sizeof block);
         game_harness::Title_Frames();
-    } catch (const Refused&) {
-    } catch (const game_harness::Enough&) {
-    }
+    });
     return 0;
 }

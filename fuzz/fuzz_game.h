@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 inline i32 Fuzz_Race_Quits() {
@@ -30,12 +31,19 @@ inline void Fuzz_Start_Game(const char* name, u8 (*bases)[CARD_BLOCK_SIZE]) {
     Manifest m;
     if (Boot_Set(&files, &m) != "") std::abort();
     files.push_back({"VAGS\\BANK1.SBK", Mkdata_Sound_Bank()});
-    std::string dir = std::string("/tmp/") + name + "_XXXXXX";
+    static std::string dir = std::string("/tmp/") + name + "_XXXXXX";
     if (!mkdtemp(dir.data())) std::abort();
     std::string archive = dir + "/DIRINFO";
     if (Archive_Write(archive, files) != "") std::abort();
     static Race_Place place;
     if (Race_Start(archive, &place) != "") std::abort();
+    // The scratch folders go when the run ends.
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::current_path(place.home, ec);
+        std::filesystem::remove_all(place.folder, ec);
+        std::filesystem::remove_all(dir, ec);
+    });
     Init_Front_End();
     race_stand_in = Fuzz_Race_Quits;
 

@@ -1,6 +1,6 @@
 // A card block taken as a league record: the record checks and Load_Card_File on it, which
-// resumes the saved season: its next race runs for real for its first 200 ticks and is then
-// quit, which ends the season and rebuilds the front end.
+// resumes the saved season: its next race is set up and runs for real for its first ticks, and
+// is then quit, which ends the season and rebuilds the front end.
 #include "fuzz/game_harness.h"
 
 #include <cstddef>
@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    game_harness::Load_Tagged_Block(data, size, SAVE_TAG_LEAGUE);
+    game_harness::Begin_Input();
+    game_harness::Take_Block(card_buffer, data, size);
+    game_harness::Load_Card_Buffer(SAVE_TAG_LEAGUE);
     return 0;
 }

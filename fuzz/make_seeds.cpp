@@ -1,7 +1,9 @@
 // make_seeds DATA SEEDS: writes a seed corpus for every fuzz harness into SEEDS/<harness>/, made
 // from the sample data (the generator's files, and the movies and music tracks in DATA), so a
 // bounded run starts from inputs that pass the first header checks.
+#include "tests/game/follow/track_fixture.h"
 #include "tests/game/graphics/scene_fixture.h"
+#include "fuzz/replay_input.h"
 #include "engine/cardsrc/card.h"
 #include "game/card/misc.h"
 #include "game/frontend/name.h"
@@ -79,6 +81,10 @@ void level_seeds() {
             seed("fuzz_track", folder(level), input);
         }
     }
+    // A strip list laid over its vertex table, which the set-up once overflowed on.
+    Bytes input{(uint8_t)(LEVEL_CAPRIO_COUNTY - 1)};
+    Put_Bytes(input, Strips_Over_Vertices_Dat());
+    seed("fuzz_track", "strips_over_vertices", input);
 }
 
 void sprite_seeds() {
@@ -360,7 +366,7 @@ void game_record_seeds(const fs::path& data) {
         Race_Done();
         Pack_Replay_Data(replay);
         seed("fuzz_replay_record", "level" + std::to_string(level),
-             packed_record(replay, REPLAY_RECORD_SIZE));
+             Replay_Input(packed_record(replay, REPLAY_RECORD_SIZE).data()));
     }
 
     // The card of the scratch folder, written by the card code.

@@ -7,6 +7,7 @@
 #include "engine/libs/libgte.h"
 #include "engine/system/mem.h"
 
+#include <cstdint>
 #include <cstring>
 
 Texture_Def* gtexture;
@@ -91,6 +92,19 @@ Verdict* verdict_of(const Shape* s) {
     for (i32 i = 0; i < verdict_count; i++)
         if (verdicts[i].shape == s) return &verdicts[i];
     return nullptr;
+}
+
+bool in_data(const u8* p) {
+    return data_start && p >= data_start && p < data_start + data_bytes;
+}
+
+// Whether the check of s read the byte at p: its header, points, normals or face list.
+bool read_by_check(const Shape* s, const u8* p) {
+    if ((uintptr_t)p < (uintptr_t)s) return false;
+    const u64 at = (u64)((uintptr_t)p - (uintptr_t)s);
+    auto in = [at](u64 start, u64 bytes) { return at >= start && at - start < bytes; };
+    return in(0, sizeof(Shape)) || in(s->points, 8ull * s->num_points) ||
+           in(s->normals, 8ull * s->num_normals) || in(s->poly_list, s->poly_size);
 }
 
 // Bytes that a drawer of this code reads from its packet.
@@ -240,6 +254,19 @@ bool Shape_Valid(const Shape* s, const Texture_Def* table) {
 static bool register_shape(Shape* shape, Texture_Def* table) {
     Verdict* v = verdict_of(shape);
     if (v && shape->relocated) return v->valid;
+    // Marked before the check: bytes of a face list laid over the header are checked as they
+    // will be read. A mark that changes the data may also fall in the bytes of a sound shape of
+    // the data checked before, which its check read otherwise: that shape is refused.
+    if (shape->relocated != 1) {
+        shape->relocated = 1;
+        const u8* mark = (const u8*)&shape->relocated;
+        for (i32 i = 0; i < verdict_count && in_data(mark); i++) {
+            const Verdict& other = verdicts[i];
+            if (other.valid && other.shape != shape && in_data((const u8*)other.shape) &&
+                (read_by_check(other.shape, mark) || read_by_check(other.shape, mark + 1)))
+                verdicts[i].valid = false;
+        }
+    }
     if (!v) {
         if (verdict_count < MAX_VERDICTS) {
             v = &verdicts[verdict_count++];
@@ -248,9 +275,6 @@ static bool register_shape(Shape* shape, Texture_Def* table) {
             verdict_next = (verdict_next + 1) % MAX_VERDICTS;
         }
     }
-    // Marked before the check: bytes of a face list laid over the header are checked as they
-    // will be read.
-    shape->relocated = 1;
     *v = {shape, Shape_Valid(shape, table)};
     return v->valid;
 }

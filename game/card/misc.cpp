@@ -241,8 +241,10 @@ static bool game_record_fits(const u8* r) {
 
     i32 layouts = league_layout(r + GR_CHAMP_INFO);
     if (tag_of(r) == SAVE_TAG_LEAGUE) {
-        // A season resumes from it.
+        // A season resumes from it, and races all twenty cars: with fewer, the league order
+        // would put others on the grid than the cars the race sets off.
         if (get16(r + GR_NUM_CURRENT_PLAYERS) != 1) return false;
+        if (get16(r + GR_NUM_CARS) != MAX_CARS) return false;
         i32 type = get16(r + GR_RACE_TYPE);
         if (type == RACE_TYPE_CHAMPIONSHIP) layouts &= LEAGUE_DIVISIONS;
         if (type == RACE_TYPE_MULTIPLAYER) layouts &= LEAGUE_ONE_TABLE;

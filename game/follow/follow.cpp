@@ -285,6 +285,12 @@ void Init_Track_Follow_Data() {
     vertex_count = slot_extent(2) / (i32)sizeof(Track_Vertex);
     num_strips = 0;
     strip_total = 0;
+    // The set-up writes into the strips or the grid (column origins, numbers, normals, lap
+    // positions): a vertex in those bytes would change after its coordinates were checked.
+    const u8* vertices = (const u8*)strip_vertex;
+    if (strip_data < vertices + (i64)vertex_count * (i64)sizeof(Track_Vertex) &&
+        vertices < strip_data + slot_extent(1))
+        data_error("the vertices share bytes with the %s", bowl() ? "bowl grid" : "strip list");
     if (bowl())
         init_bowl();
     else

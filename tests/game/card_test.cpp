@@ -273,6 +273,7 @@ TEST_F(Saves, DamagedBlocksAreRefusedChangingNothing) {
         {"no humans", false, field(38, 0)},
         {"cars", false, field(40, 21)},
         {"no cars", false, field(40, 0)},
+        {"a season of fewer than twenty cars", false, field(40, 19)},
         {"cars of humans", false, field(42, 2)},
         {"statistics entry", false, field(44, 5)},
         {"seasons played", false, field(46, -1)},

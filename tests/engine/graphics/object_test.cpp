@@ -95,6 +95,28 @@ TEST_F(Objects, AFaceListOverTheHeaderIsCheckedAsRegistrationLeavesIt) {
     EXPECT_EQ(obj.level, 0);
 }
 
+// Registration marks a shape relocated, which writes its header: where that header lies over a
+// shape checked before (here the mark falls on the other's first face group, making it a group
+// of type 0 with 256 more faces), the other shape, read otherwise than it was checked, is
+// refused at its next registration.
+TEST_F(Objects, AShapeWhoseBytesAnotherShapesMarkChangedIsRefused) {
+    const Bytes b = Fixture_Bytes(Fixture_Flat());
+    const size_t list = list_of(b), mark = offsetof(Shape, relocated);
+    ASSERT_GE(list + 1, mark);
+    Shape* checked = Scene_Load(b);
+    Shape* over = (Shape*)((u8*)checked + list + 1 - mark);
+    Object first{}, second{}, again{};
+    Create_Object(&first, checked);
+    ASSERT_EQ(first.level, 1);
+    Create_Object(&second, over);
+    Face_Group g;
+    std::memcpy(&g, (const u8*)checked + list, sizeof g);
+    ASSERT_EQ(g.type, 0);
+    ASSERT_GT(g.count, 256);
+    Create_Object(&again, checked);
+    EXPECT_EQ(again.level, 0);
+}
+
 TEST_F(Objects, SetObjectRegistersWithoutPacketsAndRemoveLeavesTheLevel) {
     Shape* s = Scene_Load(Fixture_Flat());
     Object obj;

@@ -388,6 +388,25 @@ TEST_F(Follow, CoordinatesBeyondWhatACarCanHoldEndWithAnErrorNamingTheLevelAndTh
                  "-2147483648) lies outside -524288..524287");
 }
 
+// The set-up writes into the strips and the bowl grid after the coordinates are checked: a
+// vertex table laid over them is refused, before a written byte turns a checked vertex into
+// one whose differences overflow.
+TEST_F(Follow, VerticesSharingBytesWithTheStripsOrTheGridEndWithAnErrorNamingTheLevel) {
+    Bytes bowl = bowl_dat(true);
+    Patch_U32(bowl, 2 * 4, Get_U32(bowl, 1 * 4));
+    const struct {
+        int level;
+        Bytes dat;
+        std::string message;
+    } cases[] = {
+        {LEVEL_CAPRIO_COUNTY, Strips_Over_Vertices_Dat(),
+         "LEV5\\LEVEL.DAT: the vertices share bytes with the strip list"},
+        {LEVEL_THE_PIT, bowl, "LEV9\\LEVEL.DAT: the vertices share bytes with the bowl grid"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FATAL(Load_Track_Dat(c.level, c.dat), "Init_Track_Follow_Data:", c.message);
+}
+
 } // namespace
 
 // The drivers index the level's corner tables with a strip's corner mark: a mark past their

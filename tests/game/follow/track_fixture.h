@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/follow/follow.h"
+#include "tools/mkdata/level_data.h"
 #include "tools/mkdata/tracks.h"
 
 // A straight track along +z: strip k runs from z = 1000 k to 1000 (k + 1), column c from
@@ -16,6 +17,20 @@ inline i32 Straight_Height(i32 x, i32 z) {
 
 // A level data file with slots 1 and 2.
 Bytes Track_Dat(const Bytes& slot1, const Bytes& slot2);
+// A circuit's level data whose vertex table starts where its strip list does: one strip of
+// type 0, one cell wide, on vertices 0 to 3, which are the list's own bytes. Vertex 0's y is
+// the strip's first four bytes: 256 in the file, -2147483392 once the set-up has written the
+// column origin 128, which is 2^31 from vertex 1's y of 256.
+inline Bytes Strips_Over_Vertices_Dat() {
+    Bytes strips(4 + sizeof(Track_Strip) + sizeof(Strip_Cell), 0);
+    strips[4 + offsetof(Track_Strip, width)] = 1;
+    strips[4 + offsetof(Track_Strip, unused9) + 4] = 1;
+    std::vector<Bytes> slots(MK_LEVEL_SLOTS);
+    slots[1] = strips;
+    Bytes dat = Level_Data_File(slots);
+    Patch_U32(dat, 2 * 4, Get_U32(dat, 1 * 4));
+    return dat;
+}
 // The generated LEVEL.DAT of a level.
 const Bytes& Generated_Dat(int level);
 
